@@ -1,0 +1,20 @@
+include(GoogleTest)
+# korvane_add_test(<module> [DEPS <targets>...] [LABELS <labels>...])
+# Builds test_<module> from native/tests/<module>/*.cpp.
+function(korvane_add_test module)
+  cmake_parse_arguments(T "" "" "DEPS;LABELS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${KORVANE_TESTS_DIR}/${module}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  string(REPLACE "/" "_" tname ${module})
+  add_executable(test_${tname} ${srcs})
+  target_link_libraries(test_${tname} PRIVATE ${T_DEPS} korvane_test_support GTest::gtest_main)
+  korvane_warnings(test_${tname})
+  if(NOT T_LABELS)
+    set(T_LABELS unit)
+  endif()
+  gtest_discover_tests(test_${tname}
+    PROPERTIES TIMEOUT 120 LABELS "${T_LABELS}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()

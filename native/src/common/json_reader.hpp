@@ -1,0 +1,130 @@
+#pragma once
+// The strict JSON reader of records (command arguments, stored JSON columns,
+// peer records). parse_json builds a small document that keeps duplicate keys
+// and the raw text of numbers; the read_* helpers turn values into fields with
+// the error texts every reader shares:
+//   missing field `kills`             duplicate field `kills`
+//   invalid type: string "x", expected struct ThreatAnalysisInput
+//   invalid length 7, expected struct ThreatAnalysisInput with 8 elements
+//   invalid length 9, expected fewer elements in array
+//   invalid value: integer `2147483648`, expected i32
+//   invalid type: floating point `2.0`, expected i32
+// The large model file has a streaming reader of its own.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "common/result.hpp"
+
+namespace korvane {
+
+struct JsonValue {
+  enum class Kind { Null, Bool, Int, Uint, BigInt, Float, String, Array, Object };
+  Kind kind = Kind::Null;
+  bool b = false;
+  int64_t i = 0;   // Int
+  uint64_t u = 0;  // Uint (beyond int64)
+  double d = 0;    // Float
+  // String: the decoded text. Int/Uint/BigInt/Float: the number as written.
+  std::string s;
+  std::vector<JsonValue> items;                             // Array
+  std::vector<std::pair<std::string, JsonValue>> members;  // Object, duplicates kept
+
+  bool is_null() const { return kind == Kind::Null; }
+  // Last member named `k` (map semantics), or null.
+  const JsonValue* find(std::string_view k) const;
+};
+
+using ReadError = std::string;
+template <class T>
+using ReadResult = Result<T, ReadError>;
+
+// Whole-text parse: only whitespace around the root value, no byte-order mark.
+ReadResult<JsonValue> parse_json(std::string_view text);
+
+// "string \"x\"", "integer `5`", "floating point `2.0`", "boolean `true`", "null", "sequence", "map".
+std::string describe_unexpected(const JsonValue& v);
+ReadError invalid_type(const JsonValue& v, std::string_view expected);
+
+ReadResult<int32_t> read_i32(const JsonValue& v);
+ReadResult<uint32_t> read_u32(const JsonValue& v);
+ReadResult<int64_t> read_i64(const JsonValue& v);
+ReadResult<uint64_t> read_u64(const JsonValue& v);
+ReadResult<uint8_t> read_u8(const JsonValue& v);
+ReadResult<float> read_f32(const JsonValue& v);  // any number, converted from its text
+ReadResult<double> read_f64(const JsonValue& v);
+ReadResult<std::string> read_string(const JsonValue& v);
+ReadResult<bool> read_bool(const JsonValue& v);
+
+template <class T, class F>
+ReadResult<std::vector<T>> read_list(const JsonValue& v, F&& elem) {
+  if (v.kind != JsonValue::Kind::Array) return err(invalid_type(v, "a sequence"));
+  std::vector<T> out;
+  out.reserve(v.items.size());
+  for (const auto& x : v.items) {
+    auto r = elem(x);
+    if (!r) return err(std::move(r).error());
+    out.push_back(std::move(*r));
+  }
+  return out;
+}
+
+// Absent (nullptr) or null gives none.
+template <class T, class F>
+ReadResult<std::optional<T>> read_optional(const JsonValue* v, F&& inner) {
+  if (v == nullptr || v->is_null()) return std::optional<T>{};
+  auto r = inner(*v);
+  if (!r) return err(std::move(r).error());
+  return std::optional<T>{std::move(*r)};
+}
+
+// A JSON object read as a map: every key accepted, the later entry wins.
+template <class T, class F>
+ReadResult<std::map<std::string, T>> read_map(const JsonValue& v, F&& value) {
+  if (v.kind != JsonValue::Kind::Object) return err(invalid_type(v, "a map"));
+  std::map<std::string, T> out;
+  for (const auto& [k, x] : v.members) {
+    auto r = value(x);
+    if (!r) return err(std::move(r).error());
+    out.insert_or_assign(k, std::move(*r));
+  }
+  return out;
+}
+
+enum class Presence { Required, Optional, Defaulted };
+
+struct FieldSpec {
+  std::string_view name;
+  Presence presence = Presence::Required;
+};
+
+struct RecordSpec {
+  std::string_view name;  // expected-type text: "struct KDA"
+  std::span<const FieldSpec> fields;
+  bool allow_array = true;  // the record may come as an array of its values in field order
+};
+
+// Reads one record: an object (declared keys in any order, undeclared skipped,
+// a declared key twice is an error) or, when allowed, an array of exactly
+// fields.size() values. `on_field(i, value)` converts field i in document order
+// and returns an error text or nothing. After the object, the first missing
+// Required field (field order) is an error; Optional/Defaulted are left to the
+// caller's defaults.
+using FieldHandler = std::function<std::optional<ReadError>(size_t, const JsonValue&)>;
+std::optional<ReadError> read_record(const JsonValue& v, const RecordSpec& spec, const FieldHandler& on_field);
+
+// Stores the result of a read into `slot`, or returns its error.
+template <class T, class U>
+std::optional<ReadError> assign(T& slot, ReadResult<U>&& r) {
+  if (!r) return std::move(r).error();
+  slot = std::move(*r);
+  return std::nullopt;
+}
+
+}  // namespace korvane

@@ -1,0 +1,142 @@
+#pragma once
+// The item record with its stat vector, prices, effect flags and category.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/json_reader.hpp"
+#include "common/json_writer.hpp"
+
+namespace korvane {
+
+struct StatVector {
+  float attack_damage = 0;
+  float ability_power = 0;
+  float attack_speed = 0;
+  float critical_chance = 0;
+  float critical_damage = 0;
+  float armor_penetration = 0;
+  float armor_pen_percent = 0;
+  float magic_penetration = 0;
+  float magic_pen_percent = 0;
+  float lethality = 0;
+  float on_hit_damage = 0;
+  float health = 0;
+  float armor = 0;
+  float magic_resist = 0;
+  float health_regen = 0;
+  float mana = 0;
+  float mana_regen = 0;
+  float energy = 0;
+  float ability_haste = 0;
+  float move_speed = 0;
+  float move_speed_percent = 0;
+  float life_steal = 0;
+  float omnivamp = 0;
+  float heal_shield_power = 0;
+  float tenacity = 0;
+  float slow_resist = 0;
+
+  static constexpr size_t kCount = 26;
+  // Field i in declaration (and JSON key) order.
+  float& operator[](size_t i);
+  const float& operator[](size_t i) const;
+  // Field-by-field single-precision sum.
+  StatVector& operator+=(const StatVector& o);
+  bool operator==(const StatVector&) const = default;
+};
+
+inline constexpr std::array<std::string_view, StatVector::kCount> kStatVectorKeys = {
+    "attack_damage", "ability_power",     "attack_speed",      "critical_chance", "critical_damage",
+    "armor_penetration", "armor_pen_percent", "magic_penetration", "magic_pen_percent", "lethality",
+    "on_hit_damage",  "health",            "armor",             "magic_resist",    "health_regen",
+    "mana",           "mana_regen",        "energy",            "ability_haste",   "move_speed",
+    "move_speed_percent", "life_steal",    "omnivamp",          "heal_shield_power", "tenacity",
+    "slow_resist"};
+
+struct ItemGold {
+  int32_t base = 0;
+  int32_t total = 0;
+  int32_t sell = 0;
+  bool purchasable = false;
+  bool operator==(const ItemGold&) const = default;
+};
+
+enum class ItemCategory { Starter, Basic, Epic, Legendary, Boots, Consumable, Trinket, JungleItem };
+
+std::string_view category_display_name(ItemCategory c);  // "JungleItem"
+std::string_view category_storage_text(ItemCategory c);  // "jungleitem"
+std::string_view category_json_name(ItemCategory c);     // "jungle_item"
+// Exact match of a storage text; anything else is Basic.
+ItemCategory category_from_storage(std::string_view s);
+
+// Set of item effects in the low 14 bits of an unsigned 32-bit value.
+struct PassiveFlags {
+  static constexpr uint32_t ANTI_CRIT = 1;
+  static constexpr uint32_t ANTI_HEAL = 2;
+  static constexpr uint32_t ANTI_BURST = 4;
+  static constexpr uint32_t ANTI_AA = 8;
+  static constexpr uint32_t BURST = 16;
+  static constexpr uint32_t DPS = 32;
+  static constexpr uint32_t EXECUTE = 64;
+  static constexpr uint32_t AOE = 128;
+  static constexpr uint32_t POKE = 256;
+  static constexpr uint32_t SLOW = 512;
+  static constexpr uint32_t SPEED = 1024;
+  static constexpr uint32_t VISION = 2048;
+  static constexpr uint32_t ACTIVE_DASH = 4096;
+  static constexpr uint32_t ACTIVE_CC = 8192;
+  static constexpr uint32_t kAll = 16383;
+
+  uint32_t bits = 0;
+
+  bool contains(uint32_t flag) const { return (bits & flag) == flag; }
+  bool intersects(PassiveFlags o) const { return (bits & o.bits) != 0; }
+  bool empty() const { return bits == 0; }
+  PassiveFlags& operator|=(PassiveFlags o) {
+    bits |= o.bits;
+    return *this;
+  }
+  bool operator==(const PassiveFlags&) const = default;
+
+  // Stored integer: only its low 32 bits count; any bit above 13 gives the empty set.
+  static PassiveFlags from_stored(int64_t v);
+};
+
+struct Item {
+  int32_t id = 0;
+  std::string name;
+  std::string description;
+  std::string plaintext;
+  std::string icon;
+  StatVector stats;
+  ItemGold gold;
+  PassiveFlags passives;
+  ItemCategory category = ItemCategory::Basic;
+  std::vector<int32_t> from;
+  std::vector<int32_t> into;
+  std::vector<std::string> tags;
+  bool available_on_sr = false;
+  bool available_on_aram = false;
+  std::optional<std::string> required_champion;
+  std::optional<std::string> required_ally;  // never stored
+  bool melee_only = false;
+  bool ranged_only = false;
+  bool operator==(const Item&) const = default;
+};
+
+void write_stat_vector(JsonWriter& w, const StatVector& s);
+void write_item_gold(JsonWriter& w, const ItemGold& g);
+void write_item(JsonWriter& w, const Item& item);
+std::string stat_vector_json(const StatVector& s);
+std::string item_json(const Item& item);
+
+// Object with all 26 keys (any order, undeclared skipped, no repeats) or an
+// array of exactly 26 numbers.
+ReadResult<StatVector> read_stat_vector(const JsonValue& v);
+ReadResult<StatVector> parse_stat_vector(std::string_view text);
+
+}  // namespace korvane

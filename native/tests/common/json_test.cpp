@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "common/json_reader.hpp"
+#include "common/json_writer.hpp"
+#include "common/sort.hpp"
+#include "common/text.hpp"
+
+using namespace korvane;
+
+TEST(json_writer, floats) {
+  struct Row {
+    double v;
+    const char* f64;
+  };
+  const Row rows[] = {
+      {0.0, "0.0"},        {40.0, "40.0"},     {1.0, "1.0"},         {-0.0, "-0.0"},
+      {0.5, "0.5"},        {12.5, "12.5"},     {1e-5, "0.00001"},    {1e-6, "1e-6"},
+      {1.5e-7, "1.5e-7"},  {1e15, "1000000000000000.0"},             {1e16, "1e16"},
+      {1e20, "1e20"},      {123456789012345680.0, "1.2345678901234568e17"},
+      {0.1 + 0.2, "0.30000000000000004"},
+  };
+  for (const auto& r : rows) {
+    std::string s;
+    append_json_f64(s, r.v);
+    EXPECT_EQ(s, r.f64) << r.v;
+  }
+  struct RowF {
+    float v;
+    const char* f32;
+  };
+  const RowF frows[] = {{0.1f, "0.1"}, {1.0f / 3, "0.33333334"}, {40.0f, "40.0"}, {123456792.0f, "123456790.0"},
+                        {1e-7f, "1e-7"}, {1e20f, "1e20"}};
+  for (const auto& r : frows) {
+    std::string s;
+    append_json_f32(s, r.v);
+    EXPECT_EQ(s, r.f32) << r.v;
+  }
+  std::string s;
+  append_json_f64(s, std::nan(""));
+  append_json_f32(s, std::numeric_limits<float>::infinity());
+  EXPECT_EQ(s, "nullnull");
+}
+
+TEST(json_writer, strings_and_structure) {
+  JsonWriter w;
+  w.begin_object().key("a").str("q\"b\\\b\t\n\f\r\x01\x1f/\x7f").key("u").u64(18446744073709551615ull);
+  w.key("l").begin_array().i64(-1).null().boolean(true).begin_object().end_object().end_array();
+  w.key("bad").str("x\xff" "y").end_object();
+  EXPECT_EQ(w.text(),
+            "{\"a\":\"q\\\"b\\\\\\b\\t\\n\\f\\r\\u0001\\u001f/\x7f\",\"u\":18446744073709551615,"
+            "\"l\":[-1,null,true,{}],\"bad\":\"x\xEF\xBF\xBDy\"}");
+}
+
+TEST(json_reader, integers) {
+  struct Row {
+    const char* text;
+    const char* i32_error;  // nullptr: reads
+  };
+  const Row rows[] = {
+      {"5", nullptr},
+      {"-2147483648", nullptr},
+      {"2147483647", nullptr},
+      {"2147483648", "invalid value: integer `2147483648`, expected i32"},
+      {"3000000000", "invalid value: integer `3000000000`, expected i32"},
+      {"18446744073709551616", "invalid value: integer `18446744073709551616`, expected i32"},
+      {"5.0", "invalid type: floating point `5.0`, expected i32"},
+      {"1e2", "invalid type: floating point `100.0`, expected i32"},
+      {"\"7\"", "invalid type: string \"7\", expected i32"},
+      {"null", "invalid type: null, expected i32"},
+  };
+  for (const auto& r : rows) {
+    auto v = parse_json(r.text);
+    ASSERT_TRUE(v) << r.text;
+    auto i = read_i32(*v);
+    if (r.i32_error) {
+      ASSERT_FALSE(i) << r.text;
+      EXPECT_EQ(i.error(), r.i32_error);
+    } else {
+      EXPECT_TRUE(i) << r.text;
+    }
+  }
+  EXPECT_EQ(*read_u64(*parse_json("18446744073709551615")), 18446744073709551615ull);
+  EXPECT_FALSE(read_u32(*parse_json("-1")));
+}
+
+TEST(json_reader, floats_read_from_text) {
+  EXPECT_EQ(*read_f32(*parse_json("0.1")), 0.1f);
+  EXPECT_EQ(*read_f32(*parse_json("5")), 5.0f);
+  EXPECT_TRUE(std::isinf(*read_f32(*parse_json("1e40"))));
+  EXPECT_EQ(*read_f32(*parse_json("-1e-50")), 0.0f);
+  EXPECT_FALSE(parse_json("1e400"));
+}
+
+TEST(json_reader, documents) {
+  const char* bad[] = {"", "\xEF\xBB\xBF{}", "{} x", "[1,]", "{\"a\":1,}", "01", "\"\x01\"", "\"\xff\"",
+                       "\"\\ud800\"", "// c\n{}"};
+  for (const char* t : bad) EXPECT_FALSE(parse_json(t)) << t;
+  EXPECT_TRUE(parse_json(" \t\r\n{} \n"));
+}
+
+TEST(json_reader, records) {
+  static constexpr FieldSpec fields[] = {{"a"}, {"b"}, {"c", Presence::Optional}};
+  const RecordSpec spec{"struct R", fields};
+  struct Row {
+    const char* text;
+    const char* error;
+  };
+  const Row rows[] = {
+      {R"({"a":1,"b":2})", nullptr},
+      {R"({"b":2,"a":1,"x":[{"deep":[1,2]}],"c":null})", nullptr},
+      {R"({"a":1})", "missing field `b`"},
+      {R"({"c":1})", "missing field `a`"},
+      {R"({"a":1,"a":1,"b":2})", "duplicate field `a`"},
+      {R"({"a":null,"a":1,"b":2})", "invalid type: null, expected i32"},
+      {R"([1,2,3])", nullptr},
+      {R"([1,2])", "invalid length 2, expected struct R with 3 elements"},
+      {R"([1,2,3,4])", "invalid length 4, expected fewer elements in array"},
+      {R"("x")", "invalid type: string \"x\", expected struct R"},
+      {R"(7)", "invalid type: integer `7`, expected struct R"},
+  };
+  for (const auto& r : rows) {
+    auto v = parse_json(r.text);
+    ASSERT_TRUE(v) << r.text;
+    int32_t a = 0, b = 0;
+    std::optional<int32_t> c;
+    auto e = read_record(*v, spec, [&](size_t i, const JsonValue& x) -> std::optional<ReadError> {
+      if (i == 0) return assign(a, read_i32(x));
+      if (i == 1) return assign(b, read_i32(x));
+      return assign(c, read_optional<int32_t>(&x, read_i32));
+    });
+    if (r.error) {
+      ASSERT_TRUE(e) << r.text;
+      EXPECT_EQ(*e, r.error) << r.text;
+    } else {
+      EXPECT_FALSE(e) << r.text << ": " << *e;
+    }
+  }
+}
+
+TEST(sort, nan_scores_rank_last_and_ties_stay) {
+  std::vector<std::pair<double, int>> v = {{1, 0}, {NAN, 1}, {3, 2}, {1, 3}, {NAN, 4}, {3, 5}};
+  stable_sort_by_score_desc(v, [](const auto& p) { return p.first; });
+  std::vector<int> order;
+  for (auto& p : v) order.push_back(p.second);
+  EXPECT_EQ(order, (std::vector<int>{2, 5, 0, 3, 1, 4}));
+}
+
+TEST(text, fixed_and_fill) {
+  EXPECT_EQ(format_fixed(55.6, 0), "56");
+  EXPECT_EQ(format_fixed(2.04, 1), "2.0");
+  EXPECT_EQ(format_fixed(-2.5, 1), "-2.5");
+  EXPECT_EQ(fill("{} has {}%", {"A", "5"}), "A has 5%");
+  EXPECT_EQ(utf8_lossy("a\xE2\x82"), "a\xEF\xBF\xBD");
+  EXPECT_FALSE(is_valid_utf8("\xED\xA0\x80"));  // surrogate
+}
