@@ -105,11 +105,17 @@ class DomBuilder : public nlohmann::json_sax<json> {
     return true;
   }
   bool open(JsonValue&& v) {
+    // bounds the recursion of later reads and of destruction
+    if (stack_.size() >= kMaxDepth) {
+      error = "recursion limit exceeded";
+      return false;
+    }
     JsonValue* s = slot();
     *s = std::move(v);
     stack_.push_back(s);
     return true;
   }
+  static constexpr size_t kMaxDepth = 128;
   std::vector<JsonValue*> stack_;
 };
 

@@ -99,6 +99,10 @@ TEST(json_reader, documents) {
                        "\"\\ud800\"", "// c\n{}"};
   for (const char* t : bad) EXPECT_FALSE(parse_json(t)) << t;
   EXPECT_TRUE(parse_json(" \t\r\n{} \n"));
+  EXPECT_TRUE(parse_json(std::string(128, '[') + std::string(128, ']')));
+  auto deep = parse_json(std::string(100000, '['));
+  ASSERT_FALSE(deep);
+  EXPECT_EQ(deep.error(), "recursion limit exceeded");
 }
 
 TEST(json_reader, records) {
