@@ -1,0 +1,285 @@
+#include "threat_recommender/threat_recommender.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "common/text.hpp"
+
+namespace korvane {
+namespace {
+
+constexpr int64_t kMinSamples = 100;
+
+constexpr const char* kSpecificSql =
+    "SELECT item_category, sample_size, winrate, winrate_stderr\n"
+    "FROM threat_item_stats\n"
+    "WHERE role = ?1 AND enemy_archetype = ?2 AND gold_bucket = ?3\n"
+    "AND sample_size >= ?4\n"
+    "ORDER BY winrate DESC";
+
+constexpr const char* kArchetypeSql =
+    "SELECT item_category,\n"
+    "SUM(sample_size) as total_samples,\n"
+    "SUM(wins) * 1.0 / SUM(sample_size) as avg_winrate\n"
+    "FROM threat_item_stats\n"
+    "WHERE role = ?1 AND enemy_archetype = ?2\n"
+    "GROUP BY item_category\n"
+    "HAVING total_samples >= ?3\n"
+    "ORDER BY avg_winrate DESC";
+
+constexpr const char* kRoleSql =
+    "SELECT item_category,\n"
+    "SUM(sample_size) as total_samples,\n"
+    "SUM(wins) * 1.0 / SUM(sample_size) as avg_winrate\n"
+    "FROM threat_item_stats\n"
+    "WHERE role = ?1\n"
+    "GROUP BY item_category\n"
+    "HAVING total_samples >= ?2\n"
+    "ORDER BY avg_winrate DESC";
+
+constexpr const char* kBaselineSql =
+    "SELECT item_category, baseline_winrate\n"
+    "FROM threat_item_baseline\n"
+    "WHERE role = ?1";
+
+using Names = std::map<std::string, std::string>;
+
+const Names& category_table() {
+  static const Names m{
+      {"armor", "Armor"},         {"magic_resist", "Magic Resist"},
+      {"health", "Health"},       {"armor_pen", "Armor Penetration"},
+      {"magic_pen", "Magic Penetration"}, {"antiheal", "Anti-Heal"},
+      {"ad_damage", "AD Damage"}, {"ap_damage", "AP Damage"},
+      {"sustain", "Sustain"},     {"utility", "Utility"},
+      {"general", "General"},
+  };
+  return m;
+}
+
+const Names& archetype_table() {
+  static const Names m{
+      {"ad_assassin", "AD Assassin"}, {"ap_assassin", "AP Assassin"}, {"ad_bruiser", "AD Bruiser"},
+      {"ap_bruiser", "AP Bruiser"},   {"tank", "Tank"},               {"adc", "ADC"},
+      {"mage", "Mage"},               {"enchanter", "Enchanter"},
+  };
+  return m;
+}
+
+const Names& gold_bucket_table() {
+  static const Names m{
+      {"behind_2k", "2k+ behind"}, {"behind_1k", "1-2k behind"}, {"even", "Even"},
+      {"ahead_1k", "1-2k ahead"},  {"ahead_2k", "2k+ ahead"},
+  };
+  return m;
+}
+
+std::string name_or_key(const Names& names, std::string_view key) {
+  auto it = names.find(std::string(key));
+  return it == names.end() ? std::string(key) : it->second;
+}
+
+// One parameter value: text or integer.
+struct Param {
+  std::string_view text;
+  std::optional<int64_t> integer;
+};
+
+sqlite::SqlResult<sqlite::Statement> prepare_bound(const sqlite::Connection& c, const char* sql,
+                                                   std::initializer_list<Param> params) {
+  auto st = sqlite::Statement::prepare(c, sql);
+  if (!st) return err(std::move(st).error());
+  int index = 1;
+  for (const auto& p : params) {
+    auto bound = p.integer ? st->bind_int64(index, *p.integer) : st->bind_text(index, p.text);
+    if (!bound) return err(std::move(bound).error());
+    ++index;
+  }
+  return st;
+}
+
+// Runs one category statement; any failure (prepare, step or a value of the
+// wrong kind) fails the whole statement.
+std::optional<std::vector<ThreatCategoryStat>> run_categories(const ThreatRecommender& rec, const char* sql,
+                                                              std::initializer_list<Param> params,
+                                                              bool has_stderr) {
+  auto st = prepare_bound(rec.connection, sql, params);
+  if (!st) return std::nullopt;
+  std::vector<ThreatCategoryStat> rows;
+  for (;;) {
+    auto step = st->step();
+    if (!step) return std::nullopt;
+    if (*step == sqlite::Step::Done) break;
+    ThreatCategoryStat s;
+    auto category = st->col_text(0);
+    auto samples = st->col_u32(1);
+    auto winrate = st->col_f64(2);
+    if (!category || !samples || !winrate) return std::nullopt;
+    if (has_stderr) {
+      auto se = st->col_f64(3);
+      if (!se) return std::nullopt;
+      s.winrate_stderr = *se;
+    }
+    s.category = std::move(*category);
+    s.display_name = name_or_key(rec.category_names, s.category);
+    s.sample_size = *samples;
+    s.winrate = *winrate;
+    rows.push_back(std::move(s));
+  }
+  return rows;
+}
+
+std::map<std::string, double> load_baselines(const ThreatRecommender& rec, std::string_view role) {
+  std::map<std::string, double> out;
+  auto st = prepare_bound(rec.connection, kBaselineSql, {Param{role, std::nullopt}});
+  if (!st) return out;
+  for (;;) {
+    auto step = st->step();
+    if (!step) return {};
+    if (*step == sqlite::Step::Done) break;
+    auto category = st->col_text(0);
+    auto baseline = st->col_f64(1);
+    if (!category || !baseline) continue;
+    out.insert_or_assign(std::move(*category), *baseline);
+  }
+  return out;
+}
+
+std::string explain(std::string_view role, const std::string& archetype_display, std::string_view phrase,
+                    const std::vector<ThreatCategoryStat>& categories, EvidenceLevel level) {
+  if (categories.empty()) return fill("Limited data for {} vs {} ({})", {role, archetype_display, phrase});
+  const auto& top = categories.front();
+  std::string delta;
+  const double d = top.delta_vs_baseline;
+  if (d > 0.02) delta = fill(" (+{}% vs baseline)", {format_fixed(d * 100, 1)});
+  else if (d < -0.02) delta = fill(" ({}% vs baseline)", {format_fixed(d * 100, 1)});
+  const std::string games = to_decimal(top.sample_size);
+  std::string evidence;
+  switch (level) {
+    case EvidenceLevel::Specific: evidence = games + " games"; break;
+    case EvidenceLevel::ArchetypeOnly: evidence = games + " games (any gold state)"; break;
+    case EvidenceLevel::RoleOnly: evidence = games + " games (role aggregate)"; break;
+    case EvidenceLevel::General: evidence = games + " games"; break;  // never with rows
+  }
+  return fill("{} items have {}% winrate vs {} {}{} ({})",
+              {top.display_name, format_fixed(top.winrate * 100, 1), phrase, archetype_display, delta, evidence});
+}
+
+}  // namespace
+
+std::string_view evidence_level_name(EvidenceLevel level) {
+  switch (level) {
+    case EvidenceLevel::Specific: return "Specific";
+    case EvidenceLevel::ArchetypeOnly: return "ArchetypeOnly";
+    case EvidenceLevel::RoleOnly: return "RoleOnly";
+    case EvidenceLevel::General: return "General";
+  }
+  return "General";
+}
+
+Result<ThreatRecommender, sqlite::Error> open_threat_recommender(std::string_view path) {
+  auto conn = sqlite::Connection::open(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX);
+  if (!conn) return err(std::move(conn).error());
+  return ThreatRecommender{std::move(*conn), category_table(), archetype_table(), gold_bucket_table()};
+}
+
+std::string_view gold_bucket_key(int32_t gold_diff) {
+  if (gold_diff <= -2001) return "behind_2k";
+  if (gold_diff <= -1001) return "behind_1k";
+  if (gold_diff <= 999) return "even";
+  if (gold_diff <= 1999) return "ahead_1k";
+  return "ahead_2k";
+}
+
+std::string_view gold_phrase(int32_t gold_diff) {
+  if (gold_diff <= -2000) return "significantly behind";
+  if (gold_diff <= -1000) return "behind";
+  if (gold_diff <= 1000) return "even";
+  if (gold_diff <= 2000) return "ahead";
+  return "significantly ahead";
+}
+
+std::string classify_threat_archetype(const std::vector<std::string>& tags) {
+  auto has = [&](std::string_view t) { return std::find(tags.begin(), tags.end(), t) != tags.end(); };
+  if (has("Assassin")) return has("Mage") ? "ap_assassin" : "ad_assassin";
+  if (has("Marksman")) return "adc";
+  if (has("Fighter")) return "ad_bruiser";
+  if (has("Tank")) return "tank";
+  if (has("Mage")) return "mage";
+  if (has("Support")) return "enchanter";
+  return "ad_bruiser";
+}
+
+ThreatRecommendation recommend_for_threat(const ThreatRecommender& rec, std::string_view role,
+                                          std::string_view enemy_archetype, int32_t gold_diff) {
+  const std::string_view bucket = gold_bucket_key(gold_diff);
+
+  EvidenceLevel level = EvidenceLevel::General;
+  std::vector<ThreatCategoryStat> categories;
+  auto specific = run_categories(rec, kSpecificSql,
+                                 {Param{role, std::nullopt}, Param{enemy_archetype, std::nullopt},
+                                  Param{bucket, std::nullopt}, Param{{}, kMinSamples}},
+                                 true);
+  if (specific && !specific->empty()) {
+    level = EvidenceLevel::Specific;
+    categories = std::move(*specific);
+  } else if (auto archetype = run_categories(
+                 rec, kArchetypeSql,
+                 {Param{role, std::nullopt}, Param{enemy_archetype, std::nullopt}, Param{{}, kMinSamples}}, false)) {
+    level = EvidenceLevel::ArchetypeOnly;
+    categories = std::move(*archetype);
+  } else if (auto by_role =
+                 run_categories(rec, kRoleSql, {Param{role, std::nullopt}, Param{{}, kMinSamples}}, false)) {
+    level = EvidenceLevel::RoleOnly;
+    categories = std::move(*by_role);
+  }
+
+  const auto baselines = load_baselines(rec, role);
+  for (auto& c : categories) {
+    auto it = baselines.find(c.category);
+    if (it != baselines.end()) c.delta_vs_baseline = c.winrate - it->second;
+  }
+
+  ThreatRecommendation out;
+  out.threat_archetype = std::string(enemy_archetype);
+  out.threat_display_name = name_or_key(rec.archetype_names, enemy_archetype);
+  out.gold_bucket = std::string(bucket);
+  out.gold_display = name_or_key(rec.gold_bucket_names, bucket);
+  out.explanation = explain(role, out.threat_display_name, gold_phrase(gold_diff), categories, level);
+  out.categories = std::move(categories);
+  out.evidence_level = level;
+  return out;
+}
+
+void write_threat_category_stat(JsonWriter& w, const ThreatCategoryStat& s) {
+  w.begin_object();
+  w.key("category").str(s.category);
+  w.key("displayName").str(s.display_name);
+  w.key("winrate").f64(s.winrate);
+  w.key("sampleSize").u64(s.sample_size);
+  w.key("winrateStderr").f64(s.winrate_stderr);
+  w.key("deltaVsBaseline").f64(s.delta_vs_baseline);
+  w.end_object();
+}
+
+void write_threat_recommendation(JsonWriter& w, const ThreatRecommendation& r) {
+  w.begin_object();
+  w.key("threatArchetype").str(r.threat_archetype);
+  w.key("threatDisplayName").str(r.threat_display_name);
+  w.key("goldBucket").str(r.gold_bucket);
+  w.key("goldDisplay").str(r.gold_display);
+  w.key("categories").begin_array();
+  for (const auto& c : r.categories) write_threat_category_stat(w, c);
+  w.end_array();
+  w.key("evidenceLevel").str(evidence_level_name(r.evidence_level));
+  w.key("explanation").str(r.explanation);
+  w.end_object();
+}
+
+std::string threat_recommendation_json(const ThreatRecommendation& r) {
+  JsonWriter w;
+  write_threat_recommendation(w, r);
+  return w.take();
+}
+
+}  // namespace korvane

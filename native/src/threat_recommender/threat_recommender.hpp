@@ -1,0 +1,70 @@
+#pragma once
+// Item-category advice against an enemy archetype at a gold difference, read
+// from the pre-aggregated statistics in threat_stats.db.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/json_writer.hpp"
+#include "common/result.hpp"
+#include "common/sqlite.hpp"
+
+namespace korvane {
+
+enum class EvidenceLevel { Specific, ArchetypeOnly, RoleOnly, General };
+
+// "Specific", "ArchetypeOnly", "RoleOnly", "General".
+std::string_view evidence_level_name(EvidenceLevel level);
+
+struct ThreatCategoryStat {
+  std::string category;      // item_category as stored
+  std::string display_name;  // the key itself when unknown
+  double winrate = 0;        // fraction
+  uint32_t sample_size = 0;
+  double winrate_stderr = 0;     // 0 at the aggregate levels
+  double delta_vs_baseline = 0;  // 0 without a baseline row
+};
+
+struct ThreatRecommendation {
+  std::string threat_archetype;
+  std::string threat_display_name;
+  std::string gold_bucket;
+  std::string gold_display;
+  std::vector<ThreatCategoryStat> categories;  // best first
+  EvidenceLevel evidence_level = EvidenceLevel::General;
+  std::string explanation;
+};
+
+// Not safe for two threads at once (the connection has no internal mutex):
+// callers keep it behind a lock.
+struct ThreatRecommender {
+  sqlite::Connection connection;
+  std::map<std::string, std::string> category_names;
+  std::map<std::string, std::string> archetype_names;
+  std::map<std::string, std::string> gold_bucket_names;
+};
+
+// Opens an existing statistics file read-only; a missing file is an error and
+// is never created. No table is checked here.
+Result<ThreatRecommender, sqlite::Error> open_threat_recommender(std::string_view path);
+
+// gold_diff: the player's gold minus the enemy's. Never fails: statements that
+// fail fall through to the next evidence level.
+ThreatRecommendation recommend_for_threat(const ThreatRecommender& rec, std::string_view role,
+                                          std::string_view enemy_archetype, int32_t gold_diff);
+
+// Archetype key from champion class tags (exact, order-free).
+std::string classify_threat_archetype(const std::vector<std::string>& tags);
+
+// "behind_2k" ... "ahead_2k".
+std::string_view gold_bucket_key(int32_t gold_diff);
+// "significantly behind" ... "significantly ahead".
+std::string_view gold_phrase(int32_t gold_diff);
+
+void write_threat_category_stat(JsonWriter& w, const ThreatCategoryStat& s);
+void write_threat_recommendation(JsonWriter& w, const ThreatRecommendation& r);
+std::string threat_recommendation_json(const ThreatRecommendation& r);
+
+}  // namespace korvane
