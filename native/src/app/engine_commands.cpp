@@ -1,0 +1,86 @@
+#include "app/engine_commands.hpp"
+
+#include <map>
+#include <utility>
+
+#include "common/text.hpp"
+#include "match_db/match_db.hpp"
+
+namespace korvane {
+namespace {
+
+ItemMap to_item_map(std::vector<Item> items) {
+  ItemMap out;
+  for (auto& item : items) {
+    const int32_t id = item.id;
+    out.insert_or_assign(id, std::move(item));
+  }
+  return out;
+}
+
+// No own or enemy items, 20000 gold, legendary items of 2000 gold or more.
+Result<OptimalBuild, std::string> default_build(const Database& db) {
+  auto items = list_items(db);
+  if (!items) return err(items.error().message());
+  BuildConstraints constraints;
+  constraints.gold_budget = 20000;
+  constraints.min_item_gold = 2000;
+  return optimize_build(to_item_map(std::move(*items)), StatGoldValues{}, {}, {}, constraints);
+}
+
+}  // namespace
+
+Result<BuildRecommendation, std::string> get_recommendation(const std::filesystem::path& match_db_path,
+                                                            const Database& db, const std::string& champion,
+                                                            const std::string& role,
+                                                            const std::vector<std::string>& enemies) {
+  auto match_db = open_match_db(match_db_path);
+  if (!match_db) return err(fill("Match database error: {}. Run data sync first.", {match_db.error().message()}));
+  auto tables = has_required_tables(*match_db);
+  if (!tables) return err(tables.error().message());
+  if (!*tables)
+    return err(std::string(
+        "Match database missing required tables. Run: sqlite3 data/matches.db < data/aggregation.sql"));
+
+  auto items = list_items(db);
+  if (!items) return err(items.error().message());
+  if (items->empty()) return err(std::string("No items in database. Click 'Sync Items' first."));
+  const ItemMap item_map = to_item_map(std::move(*items));
+
+  auto profiles = get_champion_damage_profiles(*match_db, 5);
+  if (!profiles) return err(profiles.error().message());
+  DamageProfileMap profile_map;
+  for (auto& p : *profiles) {
+    std::string name = p.champion_name;
+    profile_map.insert_or_assign(std::move(name), std::move(p));
+  }
+
+  RecommendationConfig config;
+  config.max_items = 3;
+  config.min_matchup_games = 2;
+  config.popular_weight = 0.5f;
+  return recommend_build(champion, role, enemies, *match_db, item_map, profile_map, config);
+}
+
+Result<float, std::string> get_gold_efficiency(const Database& db, int32_t itemId) {
+  auto item = get_item_by_id(db, itemId);
+  if (!item) return err(item.error().message());
+  if (!*item) return err(fill("Item {} not found", {to_decimal(itemId)}));
+  return gold_efficiency(StatGoldValues{}, **item);
+}
+
+Result<OptimalBuild, std::string> get_optimal_build(const Database& db, int32_t myChampionId,
+                                                    const std::vector<int32_t>& enemyChampionIds) {
+  (void)myChampionId;
+  (void)enemyChampionIds;
+  return default_build(db);
+}
+
+Result<std::string, std::string> test_engine(const Database& db) {
+  auto build = default_build(db);
+  if (!build) return err(std::move(build).error());
+  return fill("Generated build with {} items, total cost: {}",
+              {to_decimal(uint64_t{build->items.size()}), to_decimal(build->total_cost)});
+}
+
+}  // namespace korvane

@@ -1,0 +1,32 @@
+#pragma once
+// Bodies of the commands get_recommendation, get_gold_efficiency,
+// get_optimal_build and test_engine. The caller holds the item database's lock.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/result.hpp"
+#include "db/build_records.hpp"
+#include "db/database.hpp"
+#include "recommendation/recommendation.hpp"
+
+namespace korvane {
+
+// Opens the match database at `match_db_path` for this call only, checks its
+// tables before touching the item database, then recommends.
+Result<BuildRecommendation, std::string> get_recommendation(const std::filesystem::path& match_db_path,
+                                                            const Database& db, const std::string& champion,
+                                                            const std::string& role,
+                                                            const std::vector<std::string>& enemies);
+
+Result<float, std::string> get_gold_efficiency(const Database& db, int32_t itemId);
+
+// The arguments are accepted but do not change the build.
+Result<OptimalBuild, std::string> get_optimal_build(const Database& db, int32_t myChampionId,
+                                                    const std::vector<int32_t>& enemyChampionIds);
+
+// "Generated build with {} items, total cost: {}" for the fixed build of get_optimal_build.
+Result<std::string, std::string> test_engine(const Database& db);
+
+}  // namespace korvane
