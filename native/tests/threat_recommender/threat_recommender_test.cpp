@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <functional>
 #include <stdexcept>
 #include <limits>
@@ -294,4 +295,27 @@ TEST(threat_recommender, json_form) {
   EXPECT_EQ(threat_recommendation_json(empty),
             "{\"threatArchetype\":\"x\",\"threatDisplayName\":\"\",\"goldBucket\":\"\",\"goldDisplay\":\"\","
             "\"categories\":[],\"evidenceLevel\":\"General\",\"explanation\":\"\"}");
+}
+
+TEST(threat_recommender, reads_the_generated_statistics) {
+  test::TempDir dir;
+  const auto path = dir / "threat_stats.db";
+  const std::string cmd = std::string("/usr/bin/python3 ") + KORVANE_TOOLS_DIR + "/gen_threat_stats.py --seed 3 --out '" +
+                          path.string() + "' > /dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  auto rec = open_or_die(path);
+  for (const char* archetype : {"ad_assassin", "mage", "tank"}) {
+    auto out = recommend_for_threat(rec, "MIDDLE", archetype, 0);
+    EXPECT_EQ(out.evidence_level, EvidenceLevel::Specific) << archetype;
+    ASSERT_FALSE(out.categories.empty()) << archetype;
+    for (size_t i = 0; i < out.categories.size(); ++i) {
+      const auto& c = out.categories[i];
+      EXPECT_GE(c.sample_size, 100u);
+      EXPECT_GT(c.winrate_stderr, 0.0);
+      EXPECT_NE(c.delta_vs_baseline, 0.0) << c.category;
+      if (i > 0) {
+        EXPECT_LE(c.winrate, out.categories[i - 1].winrate);
+      }
+    }
+  }
 }
