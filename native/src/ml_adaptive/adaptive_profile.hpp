@@ -1,0 +1,59 @@
+#pragma once
+// What kind of threat each enemy is, how much it weighs, and the words that
+// explain an adaptive recommendation.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/json_writer.hpp"
+#include "live/live_state.hpp"
+#include "ml_adaptive/adaptive_model.hpp"
+
+namespace korvane {
+
+// In this fixed order (also the order of the archetype feature columns).
+inline constexpr std::array<std::string_view, 8> kArchetypeKeys = {
+    "ad_assassin", "ap_assassin", "ad_bruiser", "ap_bruiser", "tank", "adc", "mage", "enchanter"};
+
+struct CompositionSummary {
+  float physicalRatio = 0;
+  float magicRatio = 0;
+  int32_t tankCount = 0;
+  int32_t assassinCount = 0;
+  std::string dominantPattern = "mixed";
+  bool operator==(const CompositionSummary&) const = default;
+};
+
+struct AdaptiveThreat {
+  int32_t championId = 0;
+  std::string championName;
+  std::string archetype;
+  float threatContribution = 0;
+  bool isPrimary = false;
+  bool operator==(const AdaptiveThreat&) const = default;
+};
+
+enum class DefenceType { None, Armor, MagicResist, Health };
+
+// Index into kArchetypeKeys.
+size_t champion_archetype_index(int32_t champion_id);
+std::string_view champion_archetype(int32_t champion_id);
+float role_threat_weight(const EnemyState& enemy);
+CompositionSummary summarize_composition(const std::vector<EnemyState>& enemies);
+std::string_view game_phase_words(double game_time);
+std::string_view gold_state_words(int32_t my_gold);
+std::string_view item_category(const AdaptiveItemInfo* info);
+std::string reasoning_text(float delta, std::string_view phase, std::string_view gold_state,
+                           std::string_view category);
+DefenceType item_defence_type(uint32_t item_id);
+// `weights` holds one weight per enemy, in the same order.
+std::vector<AdaptiveThreat> countered_threats(uint32_t item_id, const std::vector<EnemyState>& enemies,
+                                              const std::vector<float>& weights);
+std::string recommendation_reason(uint32_t item_id, const CompositionSummary& summary, size_t countered);
+
+void write_composition_summary(JsonWriter& w, const CompositionSummary& s);
+void write_adaptive_threat(JsonWriter& w, const AdaptiveThreat& t);
+
+}  // namespace korvane

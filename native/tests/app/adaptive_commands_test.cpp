@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "app/adaptive_commands.hpp"
+
+using namespace korvane;
+
+namespace {
+
+std::shared_ptr<LockedAdaptiveModel> load(const char* name) {
+  auto m = load_adaptive_model(std::filesystem::path(KORVANE_TEST_MODELS_DIR) / (std::string(name) + ".onnx"));
+  if (!m) throw std::runtime_error(m.error().message());
+  return std::make_shared<LockedAdaptiveModel>(std::move(*m));
+}
+
+}  // namespace
+
+TEST(adaptive_commands, without_a_model) {
+  const std::shared_ptr<LockedAdaptiveModel> none;
+  auto r = get_adaptive_recommendation(none, LiveGameState{});
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), "Adaptive model not loaded. ONNX model file not found.");
+  auto available = check_adaptive_model_available(none);
+  ASSERT_TRUE(available);
+  EXPECT_FALSE(*available);
+}
+
+TEST(adaptive_commands, with_a_model) {
+  const auto model = load("item_cost");
+  auto available = check_adaptive_model_available(model);
+  ASSERT_TRUE(available);
+  EXPECT_TRUE(*available);
+
+  LiveGameState s;
+  s.gameTime = 900;
+  s.myGold = 6000;
+  s.myItems = {3072};
+  auto r = get_adaptive_recommendation(model, s);
+  ASSERT_TRUE(r) << r.error();
+  ASSERT_EQ(r->items.size(), 6u);
+  EXPECT_EQ(r->items[0].itemId, 3089);
+  EXPECT_EQ(r->items[1].itemId, 3031);
+  EXPECT_EQ(r->modelVersion, "1.0.0");
+  EXPECT_EQ(r->gameContext, (GameContext{"mid", "even"}));
+
+  // Every candidate owned: an empty list with the usual record around it.
+  s.myItems.assign(model->model.candidate_items.begin(), model->model.candidate_items.end());
+  auto empty = get_adaptive_recommendation(model, s);
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(adaptive_recommendation_json(*empty),
+            "{\"items\":[],\"modelVersion\":\"1.0.0\",\"gameContext\":{\"gamePhase\":\"mid\",\"goldState\":\"even\"}}");
+}
