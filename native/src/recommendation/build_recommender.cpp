@@ -129,7 +129,7 @@ std::vector<Candidate> score_candidates(const std::vector<PopularBuildItem>& pop
     }
     c.games = clamp_to_i32(games);
     // Rows of 0 games (possible only with min_matchup_games below 1) leave no mean.
-    if (c.games > 0) c.matchup_score = weighted / static_cast<float>(c.games) / 100.0f;
+    if (games > 0) c.matchup_score = weighted / static_cast<float>(games) / 100.0f;
     c.score = c.matchup_score > 0.0f ? (1.0f - pw) * c.matchup_score + pw * c.popular_score : c.popular_score;
   }
   stable_sort_by_score_desc(cands, [](const Candidate& c) { return c.score; });
