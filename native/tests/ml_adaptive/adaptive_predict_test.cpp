@@ -14,7 +14,7 @@ namespace {
 EnemyState enemy(int32_t id, int32_t gold, std::string position) {
   EnemyState e;
   e.championId = id;
-  e.championName = "C" + std::to_string(id);
+  e.championName = std::to_string(id);
   e.estimatedGold = gold;
   e.position = std::move(position);
   return e;

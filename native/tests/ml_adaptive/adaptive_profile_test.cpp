@@ -12,7 +12,7 @@ namespace {
 EnemyState enemy(int32_t id, int32_t gold, std::string position = "TOP", std::string name = "") {
   EnemyState e;
   e.championId = id;
-  e.championName = name.empty() ? "C" + std::to_string(id) : std::move(name);
+  e.championName = name.empty() ? std::to_string(id) : std::move(name);
   e.estimatedGold = gold;
   e.position = std::move(position);
   return e;
