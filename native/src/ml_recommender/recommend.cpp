@@ -164,11 +164,13 @@ MlRecommendation recommend_items(const MlRecommender& m, int64_t champion_id, co
       r.confidenceScore = adjusted * games_weight(st.games);
       candidates.push_back(std::move(r));
     }
-    stable_sort_by_score_desc(candidates, [](const ItemRecommendation& r) { return r.confidenceScore; });
-    for (auto& c : candidates) {
+    std::vector<size_t> order(candidates.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    stable_sort_by_score_desc(order, [&](size_t i) { return candidates[i].confidenceScore; });
+    for (size_t i : order) {
       if (list.size() >= count) break;
-      if (picked.count(static_cast<uint32_t>(c.itemId)) != 0) continue;  // already a slot pick
-      list.push_back(std::move(c));
+      if (picked.count(static_cast<uint32_t>(candidates[i].itemId)) != 0) continue;  // already a slot pick
+      list.push_back(std::move(candidates[i]));
     }
   }
 
