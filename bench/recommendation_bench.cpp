@@ -79,11 +79,18 @@ int main(int argc, char** argv) {
     return 1;
   }
   const Database items = *opened;
+  std::vector<Item> catalogue;
+  for (int32_t id : kBoots) catalogue.push_back(bench_item(id, ItemCategory::Boots, 1100, 0));
   uint32_t flag = 1;
-  for (int32_t id : kBoots) (void)upsert_item(items, bench_item(id, ItemCategory::Boots, 1100, 0));
   for (int32_t id : kFinished) {
-    (void)upsert_item(items, bench_item(id, ItemCategory::Legendary, 2500 + id % 1000, flag));
+    catalogue.push_back(bench_item(id, ItemCategory::Legendary, 2500 + id % 1000, flag));
     flag = flag == 8192 ? 1 : flag * 2;  // spread the effect flags so conflicts happen
+  }
+  for (const auto& item : catalogue) {
+    if (auto r = upsert_item(items, item); !r) {
+      std::fprintf(stderr, "item database: %s\n", r.error().message().c_str());
+      return 1;
+    }
   }
 
   for (int i = 1; i < argc; ++i) {
