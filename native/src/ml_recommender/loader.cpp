@@ -17,14 +17,14 @@ std::filesystem::path utf8_path(const std::string& s) {
   return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(s.data()), s.size()));
 }
 
-// Builds `out` from `in` entry by entry, releasing each parsed entry once it is
-// converted. Of several keys that give one number the first (in text order)
-// survives.
+// Builds `out` from `in` entry by entry and releases `in`. Of several keys that
+// give one number the first (in text order) survives, whole.
 template <class V, class F>
 std::map<uint32_t, std::invoke_result_t<F, V&&>> convert_keys(TextMap<V>&& in, F&& value) {
   std::map<uint32_t, std::invoke_result_t<F, V&&>> out;
-  for (auto it = in.begin(); it != in.end(); it = in.erase(it))
-    if (auto id = convert_id_key(it->first)) out.emplace_hint(out.end(), *id, value(std::move(it->second)));
+  for (auto& [key, v] : in)
+    if (auto id = convert_id_key(key)) out.emplace_hint(out.end(), *id, value(std::move(v)));
+  TextMap<V>().swap(in);
   return out;
 }
 
