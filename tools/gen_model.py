@@ -327,6 +327,8 @@ def main():
             out = Out(f)
             model.write(out)
     print("wrote %s: %d bytes, %d champion-role keys" % (args.out, out.size, len(model.keys)), file=sys.stderr)
+    if out.size < 0.95 * size:
+        print("note: the tables of real champions and items hold no more than this", file=sys.stderr)
 
 
 if __name__ == "__main__":
