@@ -85,9 +85,14 @@ echo
 echo "One item recommendation on the loaded model:"
 "$build/bench/model_load_bench" "$model" --benchmark_min_time=0.5 | grep -v '^load_seconds\|^peak_rss\|^file_bytes'
 
-# The adaptive model's timing is its own benchmark; run it on the shipped model when there is one.
-if [ -f "$root/ml/adaptive_model.onnx" ] && cmake --build "$build" --target adaptive_bench >/dev/null 2>&1; then
-  echo
-  echo "Adaptive recommendation:"
-  "$build/bench/adaptive_bench" --benchmark_min_time=0.2 "$root/ml/adaptive_model.onnx"
+# One adaptive recommendation (36 model runs): on the shipped model when there is
+# one, else on the generated multi-layer test model.
+adaptive_model=$root/ml/adaptive_model.onnx
+if [ ! -f "$adaptive_model" ]; then
+  /usr/bin/python3 "$root/tools/make_test_models.py" "$out/onnx" >/dev/null
+  adaptive_model=$out/onnx/mlp.onnx
 fi
+cmake --build "$build" --target adaptive_bench >/dev/null
+echo
+echo "Adaptive recommendation ($adaptive_model):"
+"$build/bench/adaptive_bench" --benchmark_min_time=0.2 "$adaptive_model"
