@@ -1,6 +1,7 @@
 #pragma once
 // Bodies of the commands get_recommendation, get_gold_efficiency,
-// get_optimal_build and test_engine. The caller holds the item database's lock.
+// get_optimal_build and test_engine. get_recommendation reads the item
+// database only after the match database has opened and passed its table check.
 #include <cstdint>
 #include <filesystem>
 #include <string>

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -279,6 +280,25 @@ TEST(item_db, round_trip_and_stored_texts) {
     EXPECT_GE(t, before);
     EXPECT_LE(t, after);
   }
+}
+
+TEST(item_db, non_finite_stats_read_back_as_zero) {
+  test::TempDir tmp;
+  const fs::path file = tmp / "data.db";
+  Database db = open_at(file);
+  Item odd = simple_item(42, 3000, ItemCategory::Legendary);
+  odd.stats.attack_damage = 40;
+  odd.stats.armor = std::numeric_limits<float>::infinity();
+  ASSERT_TRUE(upsert_item(db, odd));
+  RawDb raw(file);
+  const auto stored = raw.rows("SELECT stats_json FROM items WHERE id = 42");
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_NE(stored[0].find("\"attack_damage\":40.0,"), std::string::npos) << stored[0];
+  EXPECT_NE(stored[0].find("\"armor\":null,"), std::string::npos) << stored[0];
+  auto got = get_item_by_id(db, 42);
+  ASSERT_TRUE(got && got->has_value());
+  EXPECT_EQ((*got)->stats, StatVector{});
+  EXPECT_EQ((*got)->gold.total, 3000);
 }
 
 TEST(item_db, upsert_replaces_every_column) {
