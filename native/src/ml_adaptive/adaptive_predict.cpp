@@ -67,7 +67,7 @@ AdaptiveFeatures state_features(const LiveGameState& s, const std::vector<float>
     f[kColThreats + r] = ranked[r].first;
   }
 
-  const std::string role = ascii_upper(s.myPosition);
+  const std::string role = position_upper(s.myPosition);
   for (size_t i = 0; i < std::size(kRoles); ++i) f[kColRoles + i] = role == kRoles[i] ? 1.0f : 0.0f;
   return f;
 }

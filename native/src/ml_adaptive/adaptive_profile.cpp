@@ -56,7 +56,7 @@ uint32_t countered_mask(DefenceType d) {
 }
 
 float role_factor(std::string_view position) {
-  const std::string p = ascii_upper(position);
+  const std::string p = position_upper(position);
   if (p == "JUNGLE") return 1.1f;
   if (p == "MIDDLE") return 1.15f;
   if (p == "BOTTOM") return 1.2f;
@@ -65,6 +65,38 @@ float role_factor(std::string_view position) {
 }
 
 }  // namespace
+
+std::string position_upper(std::string_view position) {
+  struct Special {
+    std::string_view utf8, upper;
+  };
+  static constexpr Special kSpecial[] = {
+      {"\xC3\x9F", "SS"},      {"\xC4\xB1", "I"},       {"\xC5\xBF", "S"},       {"\xEF\xAC\x80", "FF"},
+      {"\xEF\xAC\x81", "FI"}, {"\xEF\xAC\x82", "FL"}, {"\xEF\xAC\x83", "FFI"}, {"\xEF\xAC\x84", "FFL"},
+      {"\xEF\xAC\x85", "ST"}, {"\xEF\xAC\x86", "ST"},
+  };
+  std::string out;
+  out.reserve(position.size());
+  for (size_t i = 0; i < position.size();) {
+    const char c = position[i];
+    if (c >= 'a' && c <= 'z') {
+      out.push_back(static_cast<char>(c - 'a' + 'A'));
+      ++i;
+      continue;
+    }
+    bool mapped = false;
+    for (const auto& s : kSpecial) {
+      if (position.substr(i).starts_with(s.utf8)) {
+        out += s.upper;
+        i += s.utf8.size();
+        mapped = true;
+        break;
+      }
+    }
+    if (!mapped) out.push_back(position[i++]);
+  }
+  return out;
+}
 
 size_t champion_archetype_index(int32_t champion_id) {
   const auto& t = archetype_table();

@@ -37,6 +37,12 @@ struct AdaptiveThreat {
 
 enum class DefenceType { None, Armor, MagicResist, Health };
 
+// `position` upper-cased for a comparison with the ASCII role words: ASCII
+// letters and the few other characters whose Unicode upper case is ASCII
+// (dotless i, long s, sharp s, the Latin ligatures) are mapped; every other
+// character is kept as it is, since its upper case can never match.
+std::string position_upper(std::string_view position);
+
 // Index into kArchetypeKeys.
 size_t champion_archetype_index(int32_t champion_id);
 std::string_view champion_archetype(int32_t champion_id);

@@ -134,6 +134,22 @@ TEST(adaptive_predict, feature_rows) {
   }
 }
 
+TEST(adaptive_predict, role_columns) {
+  struct Row {
+    const char* position;
+    int column;  // -1: none set
+  };
+  const Row rows[] = {{"", -1},      {"TOP", 63},     {"jungle", 64}, {"Middle", 65}, {"m\xC4\xB1" "ddle", 65},
+                      {"bottom", 66}, {"UTILITY", 67}, {"NONE", -1},   {"top ", -1},   {"MID", -1}};
+  for (const auto& r : rows) {
+    LiveGameState s;
+    s.myPosition = r.position;
+    const AdaptiveFeatures row = adaptive_feature_row(s, nullptr);
+    for (int c = 63; c < 68; ++c)
+      EXPECT_EQ(row[static_cast<size_t>(c)], c == r.column ? 1.0f : 0.0f) << r.position << ", column " << c;
+  }
+}
+
 TEST(adaptive_predict, damage_lean) {
   struct Row {
     int32_t id;

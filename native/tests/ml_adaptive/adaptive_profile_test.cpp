@@ -48,7 +48,10 @@ TEST(adaptive_profile, threat_weights) {
   const Row rows[] = {{8000, "bottom", 9.6f}, {8000, "BOTTOM", 9.6f}, {1000, "jungle", 1.1f},
                       {2000, "Middle", 2.3f}, {1000, "UTILITY", 0.85f}, {1000, "TOP", 1.0f},
                       {1000, "NONE", 1.0f},   {1000, "", 1.0f},        {0, "BOTTOM", 0.0f},
-                      {-2000, "TOP", -2.0f}};
+                      {-2000, "TOP", -2.0f},
+                      // upper-cased as Unicode does: a dotless i becomes I
+                      {2000, "m\xC4\xB1" "ddle", 2.3f}, {1000, "Ut\xC4\xB1l\xC4\xB1ty", 0.85f},
+                      {1000, "M\xC3\x8D" "DDLE", 1.0f}};
   for (const auto& r : rows) EXPECT_FLOAT_EQ(role_threat_weight(enemy(1, r.gold, r.position)), r.expected) << r.position;
 }
 
