@@ -236,12 +236,12 @@ ReadResult<bool> read_bool(const JsonValue& v) {
   return v.b;
 }
 
-std::optional<ReadError> read_record(const JsonValue& v, const RecordSpec& spec, const FieldHandler& on_field) {
-  const size_t n = spec.fields.size();
-  if (v.kind == JsonValue::Kind::Array && spec.allow_array) {
+std::optional<ReadError> read_record(const JsonValue& v, const RecordSpec& layout, const FieldHandler& on_field) {
+  const size_t n = layout.fields.size();
+  if (v.kind == JsonValue::Kind::Array && layout.allow_array) {
     for (size_t i = 0; i < n; ++i) {
       if (i >= v.items.size())
-        return "invalid length " + std::to_string(v.items.size()) + ", expected " + std::string(spec.name) + " with " +
+        return "invalid length " + std::to_string(v.items.size()) + ", expected " + std::string(layout.name) + " with " +
                std::to_string(n) + (n == 1 ? " element" : " elements");
       if (auto e = on_field(i, v.items[i])) return e;
     }
@@ -249,19 +249,19 @@ std::optional<ReadError> read_record(const JsonValue& v, const RecordSpec& spec,
       return "invalid length " + std::to_string(v.items.size()) + ", expected fewer elements in array";
     return std::nullopt;
   }
-  if (v.kind != JsonValue::Kind::Object) return invalid_type(v, spec.name);
+  if (v.kind != JsonValue::Kind::Object) return invalid_type(v, layout.name);
   std::vector<bool> seen(n, false);
   for (const auto& [k, x] : v.members) {
     size_t i = 0;
-    while (i < n && spec.fields[i].name != k) ++i;
+    while (i < n && layout.fields[i].name != k) ++i;
     if (i == n) continue;
     if (seen[i]) return "duplicate field `" + k + "`";
     seen[i] = true;
     if (auto e = on_field(i, x)) return e;
   }
   for (size_t i = 0; i < n; ++i)
-    if (!seen[i] && spec.fields[i].presence == Presence::Required)
-      return "missing field `" + std::string(spec.fields[i].name) + "`";
+    if (!seen[i] && layout.fields[i].presence == Presence::Required)
+      return "missing field `" + std::string(layout.fields[i].name) + "`";
   return std::nullopt;
 }
 

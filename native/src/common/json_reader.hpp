@@ -117,7 +117,7 @@ struct RecordSpec {
 // Required field (field order) is an error; Optional/Defaulted are left to the
 // caller's defaults.
 using FieldHandler = std::function<std::optional<ReadError>(size_t, const JsonValue&)>;
-std::optional<ReadError> read_record(const JsonValue& v, const RecordSpec& spec, const FieldHandler& on_field);
+std::optional<ReadError> read_record(const JsonValue& v, const RecordSpec& layout, const FieldHandler& on_field);
 
 // Stores the result of a read into `slot`, or returns its error.
 template <class T, class U>

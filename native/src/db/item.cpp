@@ -125,9 +125,9 @@ std::string item_json(const Item& item) {
 }
 
 ReadResult<StatVector> read_stat_vector(const JsonValue& v) {
-  static const RecordSpec spec{"struct StatVector", kStatFieldSpecs, true};
+  static const RecordSpec layout{"struct StatVector", kStatFieldSpecs, true};
   StatVector out;
-  auto e = read_record(v, spec, [&](size_t i, const JsonValue& x) { return assign(out[i], read_f32(x)); });
+  auto e = read_record(v, layout, [&](size_t i, const JsonValue& x) { return assign(out[i], read_f32(x)); });
   if (e) return err(std::move(*e));
   return out;
 }

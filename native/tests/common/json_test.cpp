@@ -107,7 +107,7 @@ TEST(json_reader, documents) {
 
 TEST(json_reader, records) {
   static constexpr FieldSpec fields[] = {{"a"}, {"b"}, {"c", Presence::Optional}};
-  const RecordSpec spec{"struct R", fields};
+  const RecordSpec layout{"struct R", fields};
   struct Row {
     const char* text;
     const char* error;
@@ -130,7 +130,7 @@ TEST(json_reader, records) {
     ASSERT_TRUE(v) << r.text;
     int32_t a = 0, b = 0;
     std::optional<int32_t> c;
-    auto e = read_record(*v, spec, [&](size_t i, const JsonValue& x) -> std::optional<ReadError> {
+    auto e = read_record(*v, layout, [&](size_t i, const JsonValue& x) -> std::optional<ReadError> {
       if (i == 0) return assign(a, read_i32(x));
       if (i == 1) return assign(b, read_i32(x));
       return assign(c, read_optional<int32_t>(&x, read_i32));
