@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -10,50 +9,13 @@
 #include <vector>
 
 #include "db/database.hpp"
+#include "support/raw_sqlite.hpp"
 #include "support/temp_dir.hpp"
 
 using namespace korvane;
 namespace fs = std::filesystem;
 
 namespace {
-
-// A second, plain connection to the same file: writes rows "by other means".
-class RawDb {
- public:
-  explicit RawDb(const fs::path& p) { sqlite3_open(p.c_str(), &db_); }
-  ~RawDb() { sqlite3_close(db_); }
-  RawDb(const RawDb&) = delete;
-  RawDb& operator=(const RawDb&) = delete;
-
-  void exec(const char* sql) {
-    char* msg = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &msg) != SQLITE_OK) ADD_FAILURE() << sql << ": " << msg;
-    sqlite3_free(msg);
-  }
-  // Every row, columns joined with '|' (NULL as "NULL").
-  std::vector<std::string> rows(const char* sql) {
-    std::vector<std::string> out;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK) {
-      ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db_);
-      return out;
-    }
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      std::string line;
-      for (int c = 0; c < sqlite3_column_count(st); ++c) {
-        if (c) line += "|";
-        auto t = sqlite3_column_text(st, c);
-        line += t ? reinterpret_cast<const char*>(t) : "NULL";
-      }
-      out.push_back(line);
-    }
-    sqlite3_finalize(st);
-    return out;
-  }
-
- private:
-  sqlite3* db_ = nullptr;
-};
 
 class ScopedEnv {
  public:
@@ -170,7 +132,7 @@ TEST(item_db, fresh_folder_schema_and_reopen) {
   EXPECT_TRUE(list_items(*db)->empty());
   EXPECT_FALSE(get_meta(*db, "ddragon_version")->has_value());
 
-  RawDb raw(file);
+  test::RawSqlite raw(file);
   EXPECT_EQ(raw.rows("SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
                      "ORDER BY rowid"),
             (std::vector<std::string>{"table|items", "table|champions", "table|meta_builds",
@@ -265,7 +227,7 @@ TEST(item_db, round_trip_and_stored_texts) {
   EXPECT_TRUE(list_items_by_category(db, ItemCategory::Epic)->empty());
   EXPECT_FALSE(get_item_by_id(db, 4242)->has_value());
 
-  RawDb raw(file);
+  test::RawSqlite raw(file);
   auto rows = raw.rows(
       "SELECT from_items, into_items, tags, category, passives, gold_purchasable, available_sr, available_aram, "
       "required_champion, melee_only, ranged_only, typeof(passives), typeof(required_champion) "
@@ -290,7 +252,7 @@ TEST(item_db, non_finite_stats_read_back_as_zero) {
   odd.stats.attack_damage = 40;
   odd.stats.armor = std::numeric_limits<float>::infinity();
   ASSERT_TRUE(upsert_item(db, odd));
-  RawDb raw(file);
+  test::RawSqlite raw(file);
   const auto stored = raw.rows("SELECT stats_json FROM items WHERE id = 42");
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_NE(stored[0].find("\"attack_damage\":40.0,"), std::string::npos) << stored[0];
@@ -306,7 +268,7 @@ TEST(item_db, upsert_replaces_every_column) {
   const fs::path file = tmp / "data.db";
   Database db = open_at(file);
   ASSERT_TRUE(upsert_item(db, full_item()));
-  RawDb raw(file);
+  test::RawSqlite raw(file);
   raw.exec("UPDATE items SET updated_at = 0");
 
   Item changed = simple_item(3031, 10, ItemCategory::Boots);
@@ -381,7 +343,7 @@ TEST(item_db, rows_written_by_other_means) {
        nullptr},
       {"INSERT INTO items (id, name, melee_only) VALUES (914, 'realflag', 0.5)", 914, false, nullptr},
   };
-  RawDb raw(file);
+  test::RawSqlite raw(file);
   for (const auto& r : rows) raw.exec(r.insert);
   raw.exec("INSERT INTO items (id, name) VALUES (5000000000, 'huge id')");
 
@@ -417,7 +379,7 @@ TEST(item_db, legendary_ids) {
   Item not_for_sale = simple_item(4, 3000, ItemCategory::Legendary);
   not_for_sale.gold.purchasable = false;
   for (const auto& it : {finished, component, aram_only, not_for_sale}) ASSERT_TRUE(upsert_item(db, it));
-  RawDb raw(file);
+  test::RawSqlite raw(file);
   raw.exec("INSERT INTO items (id, name, into_items) VALUES (5, 'spaced', '[ ]')");
   raw.exec("INSERT INTO items (id, name) VALUES (5000000000, 'huge id')");
   raw.exec("INSERT INTO items (id, name, gold_purchasable) VALUES (6, 'two', 2)");
@@ -437,7 +399,7 @@ TEST(item_db, meta_keys) {
   ASSERT_TRUE(set_meta(db, "other", "x'); DROP TABLE meta; --"));
   EXPECT_EQ(get_meta(db, "ddragon_version")->value_or(""), "14.2.1");
   EXPECT_EQ(get_meta(db, "other")->value_or(""), "x'); DROP TABLE meta; --");
-  RawDb raw(file);
+  test::RawSqlite raw(file);
   EXPECT_EQ(raw.rows("SELECT key, value FROM meta ORDER BY key"),
             (std::vector<std::string>{"ddragon_version|14.2.1", "other|x'); DROP TABLE meta; --"}));
   raw.exec("INSERT INTO meta (key, value) VALUES ('blob', CAST('v' AS BLOB))");
@@ -450,7 +412,7 @@ TEST(item_db, failing_step_fails_the_listing) {
   test::TempDir tmp;
   const fs::path file = tmp / "data.db";
   Database db = open_at(file);
-  RawDb raw(file);
+  test::RawSqlite raw(file);
   // The third row's id raises inside SQLite while the rows are stepped.
   raw.exec(
       "DROP TABLE items;"

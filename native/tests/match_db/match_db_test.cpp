@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <string>
 #include <vector>
 
 #include "match_db/match_db.hpp"
+#include "support/raw_sqlite.hpp"
 #include "support/temp_dir.hpp"
 
 using namespace korvane;
@@ -21,18 +21,6 @@ constexpr const char* kRequired =
     "CREATE TABLE champion_stats (champion TEXT);";
 
 constexpr const char* kMatches = "CREATE TABLE matches (champion_name TEXT, raw_participant TEXT);";
-
-// Writes a database file from a script and closes it.
-fs::path make_db(const test::TempDir& dir, const std::string& name, const std::string& script) {
-  fs::path p = dir / name;
-  sqlite3* db = nullptr;
-  sqlite3_open(p.c_str(), &db);
-  char* msg = nullptr;
-  if (sqlite3_exec(db, script.c_str(), nullptr, nullptr, &msg) != SQLITE_OK) ADD_FAILURE() << script << ": " << msg;
-  sqlite3_free(msg);
-  sqlite3_close(db);
-  return p;
-}
 
 MatchDb open_ok(const fs::path& p) {
   auto db = open_match_db(p);
@@ -85,13 +73,13 @@ TEST(match_db, required_tables) {
   };
   int n = 0;
   for (const auto& r : rows) {
-    MatchDb db = open_ok(make_db(tmp, "t" + std::to_string(n++) + ".db", r.script));
+    MatchDb db = open_ok(test::make_db(tmp / ("t" + std::to_string(n++) + ".db"), r.script));
     auto got = has_required_tables(db);
     ASSERT_TRUE(got) << r.script << ": " << got.error().message();
     EXPECT_EQ(*got, r.expected) << r.script;
   }
 
-  MatchDb no_matches = open_ok(make_db(tmp, "nomatches.db", kRequired));
+  MatchDb no_matches = open_ok(test::make_db(tmp / "nomatches.db", kRequired));
   EXPECT_TRUE(*has_required_tables(no_matches));
   auto profiles = get_champion_damage_profiles(no_matches, 5);
   ASSERT_FALSE(profiles);
@@ -100,19 +88,19 @@ TEST(match_db, required_tables) {
 
 TEST(match_db, matchup_item_stats) {
   test::TempDir tmp;
-  MatchDb db = open_ok(make_db(tmp, "m.db",
-                               std::string(kRequired) +
-                                   "INSERT INTO matchup_item_stats VALUES"
-                                   "('Ahri','MIDDLE','Zed','MIDDLE',3157,40,22,55.0),"
-                                   "('Ahri','MIDDLE','Zed','MIDDLE',3089,30,20,66.5),"
-                                   "('Ahri','MIDDLE','Zed','MIDDLE',3135,10,5,55),"
-                                   "('Ahri','MIDDLE','Zed','MIDDLE',3020,10,5,NULL),"
-                                   "('Ahri','MIDDLE','Zed','MIDDLE',3000000000,10,9,90.0),"
-                                   "('Ahri','MIDDLE','Zed','MIDDLE',3165,10,9,'high'),"
-                                   "('Ahri','MIDDLE','Zed','MIDDLE',3102,2,1,50.25),"
-                                   "('Ahri','TOP','Zed','MIDDLE',1,1,1,99.0),"
-                                   "('Ahri','MIDDLE','Yasuo','MIDDLE',2,1,1,99.0),"
-                                   "('ahri','MIDDLE','Zed','MIDDLE',3,1,1,99.0);"));
+  MatchDb db = open_ok(test::make_db(tmp / "m.db",
+                                     std::string(kRequired) +
+                                         "INSERT INTO matchup_item_stats VALUES"
+                                         "('Ahri','MIDDLE','Zed','MIDDLE',3157,40,22,55.0),"
+                                         "('Ahri','MIDDLE','Zed','MIDDLE',3089,30,20,66.5),"
+                                         "('Ahri','MIDDLE','Zed','MIDDLE',3135,10,5,55),"
+                                         "('Ahri','MIDDLE','Zed','MIDDLE',3020,10,5,NULL),"
+                                         "('Ahri','MIDDLE','Zed','MIDDLE',3000000000,10,9,90.0),"
+                                         "('Ahri','MIDDLE','Zed','MIDDLE',3165,10,9,'high'),"
+                                         "('Ahri','MIDDLE','Zed','MIDDLE',3102,2,1,50.25),"
+                                         "('Ahri','TOP','Zed','MIDDLE',1,1,1,99.0),"
+                                         "('Ahri','MIDDLE','Yasuo','MIDDLE',2,1,1,99.0),"
+                                         "('ahri','MIDDLE','Zed','MIDDLE',3,1,1,99.0);"));
   auto rows = get_matchup_item_stats(db, "Ahri", "MIDDLE", "Zed");
   ASSERT_TRUE(rows) << rows.error().message();
   std::vector<int32_t> ids;
@@ -136,15 +124,15 @@ TEST(match_db, matchup_item_stats) {
 
 TEST(match_db, popular_build) {
   test::TempDir tmp;
-  MatchDb db = open_ok(make_db(tmp, "m.db",
-                               std::string(kRequired) +
-                                   "INSERT INTO popular_builds VALUES"
-                                   "('Jinx','BOTTOM',3031,100,55,55.0,40,2),"
-                                   "('Jinx','BOTTOM',6672,120,66,55.0,48.5,1),"
-                                   "('Jinx','BOTTOM',3006,90,50,52.5,36.0,0),"
-                                   "('Jinx','BOTTOM',3094,80,40,50.0,32.0,2.5),"
-                                   "('Jinx','BOTTOM',3036,70,35,50.0,28.0,3),"
-                                   "('Jinx','MIDDLE',3089,1,1,100.0,1.0,0);"));
+  MatchDb db = open_ok(test::make_db(tmp / "m.db",
+                                     std::string(kRequired) +
+                                         "INSERT INTO popular_builds VALUES"
+                                         "('Jinx','BOTTOM',3031,100,55,55.0,40,2),"
+                                         "('Jinx','BOTTOM',6672,120,66,55.0,48.5,1),"
+                                         "('Jinx','BOTTOM',3006,90,50,52.5,36.0,0),"
+                                         "('Jinx','BOTTOM',3094,80,40,50.0,32.0,2.5),"
+                                         "('Jinx','BOTTOM',3036,70,35,50.0,28.0,3),"
+                                         "('Jinx','MIDDLE',3089,1,1,100.0,1.0,0);"));
   auto rows = get_popular_build(db, "Jinx", "BOTTOM");
   ASSERT_TRUE(rows) << rows.error().message();
   std::vector<int32_t> ids;
@@ -178,7 +166,7 @@ TEST(match_db, champion_damage_profiles) {
       "('Zed','{\"physicalDamageDealtToChampions\":1,\"magicDamageDealtToChampions\":0,\"trueDamageDealtToChampions\":0,\"totalDamageDealtToChampions\":1}'),"
       "('Zed','{\"physicalDamageDealtToChampions\":1,\"magicDamageDealtToChampions\":0,\"trueDamageDealtToChampions\":0,\"totalDamageDealtToChampions\":1}');";
   test::TempDir tmp;
-  MatchDb db = open_ok(make_db(tmp, "ok.db", dmg + rows));
+  MatchDb db = open_ok(test::make_db(tmp / "ok.db", dmg + rows));
   auto got = get_champion_damage_profiles(db, 5);
   ASSERT_TRUE(got) << got.error().message();
   ASSERT_EQ(got->size(), 1u);
@@ -204,7 +192,7 @@ TEST(match_db, champion_damage_profiles) {
   };
   int n = 0;
   for (const auto& b : bad) {
-    MatchDb broken = open_ok(make_db(tmp, "bad" + std::to_string(n++) + ".db", dmg + rows + b.extra));
+    MatchDb broken = open_ok(test::make_db(tmp / ("bad" + std::to_string(n++) + ".db"), dmg + rows + b.extra));
     auto r = get_champion_damage_profiles(broken, 5);
     ASSERT_FALSE(r) << b.what;
     EXPECT_EQ(r.error().kind, MatchDbError::Kind::Sqlite) << b.what;
@@ -214,8 +202,8 @@ TEST(match_db, champion_damage_profiles) {
 TEST(match_db, failing_step_fails_the_query) {
   test::TempDir tmp;
   // A row in the middle raises inside SQLite while the rows are stepped.
-  MatchDb db = open_ok(make_db(
-      tmp, "m.db",
+  MatchDb db = open_ok(test::make_db(
+      tmp / "m.db",
       "CREATE TABLE champion_item_stats (x); CREATE TABLE champion_stats (x);"
       "CREATE TABLE base (n INTEGER); INSERT INTO base VALUES (1), (2), (3), (4);"
       "CREATE VIEW matchup_item_stats AS SELECT 'Ahri' AS champion, 'MIDDLE' AS role, 'Zed' AS enemy, "

@@ -1,15 +1,12 @@
 #pragma once
 // A small matches.db written inside a test, and item builders.
-#include <gtest/gtest.h>
-#include <sqlite3.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "db/item.hpp"
+#include "support/raw_sqlite.hpp"
 #include "support/temp_dir.hpp"
 
 namespace korvane::test {
@@ -17,10 +14,7 @@ namespace korvane::test {
 class MatchFixture {
  public:
   // `tables` false leaves the file without any table.
-  explicit MatchFixture(bool tables = true) : path_(dir_ / "matches.db") {
-    if (sqlite3_open_v2(path_.string().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK)
-      ADD_FAILURE() << "cannot create " << path_;
+  explicit MatchFixture(bool tables = true) : path_(dir_ / "matches.db"), db_(path_) {
     if (tables)
       exec(
           "CREATE TABLE champion_item_stats (champion_name TEXT, role TEXT, item_id INTEGER, games INTEGER);"
@@ -31,18 +25,13 @@ class MatchFixture {
           "CREATE TABLE champion_stats (champion_name TEXT, role TEXT, games INTEGER);"
           "CREATE TABLE matches (champion_name TEXT, raw_participant TEXT);");
   }
-  ~MatchFixture() { sqlite3_close_v2(db_); }
   MatchFixture(const MatchFixture&) = delete;
   MatchFixture& operator=(const MatchFixture&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
 
   // Fixed schema text only; rows go through insert().
-  void exec(const char* sql) {
-    char* msg = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &msg) != SQLITE_OK) ADD_FAILURE() << (msg ? msg : "exec failed");
-    sqlite3_free(msg);
-  }
+  void exec(const char* sql) { db_.exec(sql); }
 
   void popular(const std::string& champion, const std::string& role, int64_t item_id, int64_t games, double win_rate,
                double pick_rate, int64_t order) {
@@ -65,31 +54,13 @@ class MatchFixture {
     insert("INSERT INTO matches VALUES (?1, ?2)", {champion, json});
   }
 
-  using Value = std::variant<int64_t, double, std::string>;
-  void insert(const char* sql, const std::vector<Value>& values) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK) {
-      ADD_FAILURE() << sqlite3_errmsg(db_);
-      return;
-    }
-    int i = 1;
-    for (const auto& v : values) {
-      if (auto* n = std::get_if<int64_t>(&v)) sqlite3_bind_int64(st, i, *n);
-      else if (auto* d = std::get_if<double>(&v)) sqlite3_bind_double(st, i, *d);
-      else {
-        const auto& s = std::get<std::string>(v);
-        sqlite3_bind_text(st, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-      }
-      ++i;
-    }
-    if (sqlite3_step(st) != SQLITE_DONE) ADD_FAILURE() << sqlite3_errmsg(db_);
-    sqlite3_finalize(st);
-  }
+  using Value = SqlValue;
+  void insert(const char* sql, const std::vector<Value>& values) { db_.insert(sql, values); }
 
  private:
   TempDir dir_;
   std::filesystem::path path_;
-  sqlite3* db_ = nullptr;
+  RawSqlite db_;
 };
 
 inline Item make_item(int32_t id, std::string name, ItemCategory category, int32_t total = 3000,

@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <filesystem>
 #include <cstdlib>
-#include <functional>
 #include <stdexcept>
 #include <limits>
 #include <optional>
@@ -12,6 +9,7 @@
 #include <vector>
 
 #include "common/text.hpp"
+#include "support/raw_sqlite.hpp"
 #include "support/temp_dir.hpp"
 #include "threat_recommender/threat_recommender.hpp"
 
@@ -46,50 +44,20 @@ constexpr const char* kNoArchetypeSchema =
     "CREATE TABLE threat_item_stats (role TEXT, gold_bucket TEXT, item_category TEXT,"
     " sample_size INTEGER, wins INTEGER, winrate REAL, winrate_stderr REAL);";
 
-void bind_opt(sqlite3_stmt* st, int i, std::optional<double> v) {
-  if (v) sqlite3_bind_double(st, i, *v);
-  else sqlite3_bind_null(st, i);
-}
-
-void run(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& bind) {
-  sqlite3_stmt* st = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-  bind(st);
-  EXPECT_EQ(sqlite3_step(st), SQLITE_DONE) << sqlite3_errmsg(db);
-  sqlite3_finalize(st);
-}
-
 // Builds a statistics file; `schema` empty leaves it without tables.
 void make_db(const std::filesystem::path& path, const std::vector<StatRow>& rows,
              const std::vector<BaseRow>& baselines, const char* schema = kSchema) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  if (*schema) {
-    ASSERT_EQ(sqlite3_exec(db, schema, nullptr, nullptr, nullptr), SQLITE_OK);
-  }
+  test::RawSqlite db(path);
+  if (*schema) db.exec(schema);
   const bool no_archetype = schema == kNoArchetypeSchema;
   for (const auto& r : rows) {
+    // Without the archetype column ?2 goes unused.
     const char* sql = no_archetype ? "INSERT INTO threat_item_stats VALUES (?1, ?3, ?4, ?5, ?6, ?7, ?8)"
                                    : "INSERT INTO threat_item_stats VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
-    run(db, sql, [&](sqlite3_stmt* st) {
-      sqlite3_bind_text(st, 1, r.role, -1, SQLITE_TRANSIENT);
-      if (!no_archetype) sqlite3_bind_text(st, 2, r.archetype, -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(st, 3, r.bucket, -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(st, 4, r.category, -1, SQLITE_TRANSIENT);
-      sqlite3_bind_int64(st, 5, r.samples);
-      sqlite3_bind_int64(st, 6, r.wins);
-      sqlite3_bind_double(st, 7, r.winrate);
-      bind_opt(st, 8, r.stderr_);
-    });
+    db.insert(sql, {r.role, r.archetype, r.bucket, r.category, r.samples, r.wins, r.winrate, test::or_null(r.stderr_)});
   }
-  for (const auto& b : baselines) {
-    run(db, "INSERT INTO threat_item_baseline VALUES (?1, ?2, ?3)", [&](sqlite3_stmt* st) {
-      sqlite3_bind_text(st, 1, b.role, -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(st, 2, b.category, -1, SQLITE_TRANSIENT);
-      bind_opt(st, 3, b.baseline);
-    });
-  }
-  sqlite3_close(db);
+  for (const auto& b : baselines)
+    db.insert("INSERT INTO threat_item_baseline VALUES (?1, ?2, ?3)", {b.role, b.category, test::or_null(b.baseline)});
 }
 
 // "category/displayName/samples/winrate/stderr/delta" per category.
