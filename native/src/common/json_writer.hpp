@@ -36,8 +36,10 @@ class JsonWriter {
   template <class I>
   JsonWriter& opt_int(const std::optional<I>& v) {
     if (!v) return null();
-    if constexpr (std::is_signed_v<I>) return i64(static_cast<int64_t>(*v));
-    else return u64(static_cast<uint64_t>(*v));
+    if constexpr (std::is_signed_v<I>)
+      return i64(static_cast<int64_t>(*v));
+    else
+      return u64(static_cast<uint64_t>(*v));
   }
   JsonWriter& opt_f64(const std::optional<double>& v) { return v ? f64(*v) : null(); }
 
@@ -45,8 +47,10 @@ class JsonWriter {
   JsonWriter& int_array(const std::vector<I>& v) {
     begin_array();
     for (auto x : v) {
-      if constexpr (std::is_signed_v<I>) i64(static_cast<int64_t>(x));
-      else u64(static_cast<uint64_t>(x));
+      if constexpr (std::is_signed_v<I>)
+        i64(static_cast<int64_t>(x));
+      else
+        u64(static_cast<uint64_t>(x));
     }
     return end_array();
   }
@@ -65,5 +69,13 @@ class JsonWriter {
   std::vector<bool> first_;  // one per open container: nothing written in it yet
   bool after_key_ = false;
 };
+
+// The text that `write(JsonWriter&)` writes.
+template <class Write>
+std::string json_text(Write&& write) {
+  JsonWriter w;
+  write(w);
+  return w.take();
+}
 
 }  // namespace korvane

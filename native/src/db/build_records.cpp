@@ -4,42 +4,60 @@ namespace korvane {
 
 std::string_view confidence_json_name(Confidence c) {
   switch (c) {
-    case Confidence::High: return "high";
-    case Confidence::Medium: return "medium";
-    case Confidence::Low: return "low";
-    case Confidence::VeryLow: return "very_low";
+    case Confidence::High:
+      return "high";
+    case Confidence::Medium:
+      return "medium";
+    case Confidence::Low:
+      return "low";
+    case Confidence::VeryLow:
+      return "very_low";
   }
   return "very_low";
 }
 
 std::string_view damage_type_json_name(DamageType t) {
   switch (t) {
-    case DamageType::Ad: return "ad";
-    case DamageType::Ap: return "ap";
-    case DamageType::Mixed: return "mixed";
-    case DamageType::True: return "true";
+    case DamageType::Ad:
+      return "ad";
+    case DamageType::Ap:
+      return "ap";
+    case DamageType::Mixed:
+      return "mixed";
+    case DamageType::True:
+      return "true";
   }
   return "ad";
 }
 
 std::string_view team_damage_class_json_name(TeamDamageClass c) {
   switch (c) {
-    case TeamDamageClass::AdHeavy: return "ad_heavy";
-    case TeamDamageClass::ApHeavy: return "ap_heavy";
-    case TeamDamageClass::AdLeaning: return "ad_leaning";
-    case TeamDamageClass::ApLeaning: return "ap_leaning";
-    case TeamDamageClass::Mixed: return "mixed";
+    case TeamDamageClass::AdHeavy:
+      return "ad_heavy";
+    case TeamDamageClass::ApHeavy:
+      return "ap_heavy";
+    case TeamDamageClass::AdLeaning:
+      return "ad_leaning";
+    case TeamDamageClass::ApLeaning:
+      return "ap_leaning";
+    case TeamDamageClass::Mixed:
+      return "mixed";
   }
   return "mixed";
 }
 
 std::string_view team_damage_class_label(TeamDamageClass c) {
   switch (c) {
-    case TeamDamageClass::AdHeavy: return "heavy AD team";
-    case TeamDamageClass::ApHeavy: return "heavy AP team";
-    case TeamDamageClass::AdLeaning: return "AD-leaning team";
-    case TeamDamageClass::ApLeaning: return "AP-leaning team";
-    case TeamDamageClass::Mixed: return "mixed damage team";
+    case TeamDamageClass::AdHeavy:
+      return "heavy AD team";
+    case TeamDamageClass::ApHeavy:
+      return "heavy AP team";
+    case TeamDamageClass::AdLeaning:
+      return "AD-leaning team";
+    case TeamDamageClass::ApLeaning:
+      return "AP-leaning team";
+    case TeamDamageClass::Mixed:
+      return "mixed damage team";
   }
   return "mixed damage team";
 }
@@ -113,8 +131,10 @@ void write_popular_build(JsonWriter& w, const PopularBuild& p) {
   for (const auto& i : p.items) write_item(w, i);
   w.end_array();
   w.key("boots");
-  if (p.boots) write_item(w, *p.boots);
-  else w.null();
+  if (p.boots)
+    write_item(w, *p.boots);
+  else
+    w.null();
   w.key("win_rate").f32(p.win_rate);
   w.key("games").u64(p.games);
   w.key("source").str(p.source);
@@ -156,8 +176,10 @@ void write_build_recommendation(JsonWriter& w, const BuildRecommendation& b) {
   for (const auto& r : b.recommended_items) write_recommended_item(w, r);
   w.end_array();
   w.key("recommended_boots");
-  if (b.recommended_boots) write_recommended_item(w, *b.recommended_boots);
-  else w.null();
+  if (b.recommended_boots)
+    write_recommended_item(w, *b.recommended_boots);
+  else
+    w.null();
   w.key("popular_build");
   write_popular_build(w, b.popular_build);
   w.key("total_stats");
@@ -172,9 +194,7 @@ void write_build_recommendation(JsonWriter& w, const BuildRecommendation& b) {
 }
 
 std::string build_recommendation_json(const BuildRecommendation& b) {
-  JsonWriter w;
-  write_build_recommendation(w, b);
-  return w.take();
+  return json_text([&](JsonWriter& w) { write_build_recommendation(w, b); });
 }
 
 }  // namespace korvane

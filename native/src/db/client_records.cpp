@@ -4,12 +4,18 @@ namespace korvane {
 
 std::string_view champ_select_phase_text(ChampSelectPhase p) {
   switch (p) {
-    case ChampSelectPhase::None: return "none";
-    case ChampSelectPhase::Planning: return "planning";
-    case ChampSelectPhase::Banning: return "banning";
-    case ChampSelectPhase::Picking: return "picking";
-    case ChampSelectPhase::Finalizing: return "finalizing";
-    case ChampSelectPhase::Complete: return "complete";
+    case ChampSelectPhase::None:
+      return "none";
+    case ChampSelectPhase::Planning:
+      return "planning";
+    case ChampSelectPhase::Banning:
+      return "banning";
+    case ChampSelectPhase::Picking:
+      return "picking";
+    case ChampSelectPhase::Finalizing:
+      return "finalizing";
+    case ChampSelectPhase::Complete:
+      return "complete";
   }
   return "none";
 }
@@ -40,10 +46,18 @@ void write_champ_select_member(JsonWriter& w, const ChampSelectMember& m) {
 
 void write_champ_select_status(JsonWriter& w, const ChampSelectStatus& s) {
   switch (s.kind) {
-    case ChampSelectStatus::Kind::Connected: w.str("connected"); return;
-    case ChampSelectStatus::Kind::Disconnected: w.str("disconnected"); return;
-    case ChampSelectStatus::Kind::NotInChampSelect: w.str("not_in_champ_select"); return;
-    case ChampSelectStatus::Kind::Error: w.begin_object().key("error").str(s.error).end_object(); return;
+    case ChampSelectStatus::Kind::Connected:
+      w.str("connected");
+      return;
+    case ChampSelectStatus::Kind::Disconnected:
+      w.str("disconnected");
+      return;
+    case ChampSelectStatus::Kind::NotInChampSelect:
+      w.str("not_in_champ_select");
+      return;
+    case ChampSelectStatus::Kind::Error:
+      w.begin_object().key("error").str(s.error).end_object();
+      return;
   }
 }
 
@@ -53,8 +67,10 @@ void write_champ_select_state(JsonWriter& w, const ChampSelectState& s) {
   write_champ_select_status(w, s.status);
   w.key("inChampSelect").boolean(s.inChampSelect);
   w.key("myChampion");
-  if (s.myChampion) write_champ_select_member(w, *s.myChampion);
-  else w.null();
+  if (s.myChampion)
+    write_champ_select_member(w, *s.myChampion);
+  else
+    w.null();
   w.key("myRole").opt_str(s.myRole);
   w.key("allies").begin_array();
   for (const auto& m : s.allies) write_champ_select_member(w, m);
@@ -103,34 +119,28 @@ void write_rune_page(JsonWriter& w, const RunePage& p) {
 }
 
 std::string data_status_json(const DataStatus& s) {
-  JsonWriter w;
-  write_data_status(w, s);
-  return w.take();
+  return json_text([&](JsonWriter& w) { write_data_status(w, s); });
 }
 
 std::string connection_status_json(const ConnectionStatus& s) {
-  JsonWriter w;
-  write_connection_status(w, s);
-  return w.take();
+  return json_text([&](JsonWriter& w) { write_connection_status(w, s); });
 }
 
 std::string champ_select_state_json(const ChampSelectState& s) {
-  JsonWriter w;
-  write_champ_select_state(w, s);
-  return w.take();
+  return json_text([&](JsonWriter& w) { write_champ_select_state(w, s); });
 }
 
 std::string last_match_json(const std::optional<LastMatch>& m) {
   JsonWriter w;
-  if (m) write_last_match(w, *m);
-  else w.null();
+  if (m)
+    write_last_match(w, *m);
+  else
+    w.null();
   return w.take();
 }
 
 std::string rune_page_json(const RunePage& p) {
-  JsonWriter w;
-  write_rune_page(w, p);
-  return w.take();
+  return json_text([&](JsonWriter& w) { write_rune_page(w, p); });
 }
 
 }  // namespace korvane

@@ -106,9 +106,9 @@ constexpr const char* kUpsert =
     "required_champion = excluded.required_champion, melee_only = excluded.melee_only, "
     "ranged_only = excluded.ranged_only, updated_at = excluded.updated_at";
 
-#define KORVANE_ITEM_COLUMNS                                                                                  \
-  "SELECT id, name, description, plaintext, icon, stats_json, gold_base, gold_total, gold_sell, "             \
-  "gold_purchasable, passives, category, from_items, into_items, tags, available_sr, available_aram, "         \
+#define KORVANE_ITEM_COLUMNS                                                                           \
+  "SELECT id, name, description, plaintext, icon, stats_json, gold_base, gold_total, gold_sell, "      \
+  "gold_purchasable, passives, category, from_items, into_items, tags, available_sr, available_aram, " \
   "required_champion, melee_only, ranged_only "
 
 constexpr const char* kListAll = KORVANE_ITEM_COLUMNS "FROM items ORDER BY gold_total DESC";
@@ -124,12 +124,14 @@ constexpr const char* kGetMeta = "SELECT value FROM meta WHERE key = ?1";
 constexpr const char* kSetMeta =
     "INSERT INTO meta (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
 
-DbError to_db(sqlite::Error e) { return DbError::sqlite(std::move(e.message)); }
+DbError to_db(sqlite::Error e) {
+  return DbError::sqlite(std::move(e.message));
+}
 
 // Propagates a failed SqlResult as a DbError from the enclosing function.
-#define KORVANE_TRY_SQL(expr)                     \
-  do {                                            \
-    auto korvane_r_ = (expr);                     \
+#define KORVANE_TRY_SQL(expr)                                          \
+  do {                                                                 \
+    auto korvane_r_ = (expr);                                          \
     if (!korvane_r_) return err(to_db(std::move(korvane_r_).error())); \
   } while (0)
 
@@ -152,43 +154,36 @@ std::vector<std::string> text_list_or_empty(const std::string& text) {
 // The 20-column row of the item SELECT.
 sqlite::SqlResult<Item> item_from_row(const sqlite::Statement& st) {
   Item it;
-#define KORVANE_COL(slot, expr)                      \
-  do {                                               \
-    auto korvane_c_ = (expr);                        \
-    if (!korvane_c_) return err(std::move(korvane_c_).error()); \
-    slot = std::move(*korvane_c_);                   \
-  } while (0)
-  KORVANE_COL(it.id, st.col_i32(0));
-  KORVANE_COL(it.name, st.col_text(1));
-  KORVANE_COL(it.description, st.col_text(2));
-  KORVANE_COL(it.plaintext, st.col_text(3));
-  KORVANE_COL(it.icon, st.col_text(4));
+  KORVANE_SQL_COL(it.id, st.col_i32(0));
+  KORVANE_SQL_COL(it.name, st.col_text(1));
+  KORVANE_SQL_COL(it.description, st.col_text(2));
+  KORVANE_SQL_COL(it.plaintext, st.col_text(3));
+  KORVANE_SQL_COL(it.icon, st.col_text(4));
   std::string stats_text;
-  KORVANE_COL(stats_text, st.col_text(5));
+  KORVANE_SQL_COL(stats_text, st.col_text(5));
   if (auto s = parse_stat_vector(stats_text)) it.stats = *s;
-  KORVANE_COL(it.gold.base, st.col_i32(6));
-  KORVANE_COL(it.gold.total, st.col_i32(7));
-  KORVANE_COL(it.gold.sell, st.col_i32(8));
-  KORVANE_COL(it.gold.purchasable, st.col_bool(9));
+  KORVANE_SQL_COL(it.gold.base, st.col_i32(6));
+  KORVANE_SQL_COL(it.gold.total, st.col_i32(7));
+  KORVANE_SQL_COL(it.gold.sell, st.col_i32(8));
+  KORVANE_SQL_COL(it.gold.purchasable, st.col_bool(9));
   int64_t passives = 0;
-  KORVANE_COL(passives, st.col_int64(10));
+  KORVANE_SQL_COL(passives, st.col_int64(10));
   it.passives = PassiveFlags::from_stored(passives);
   std::string category;
-  KORVANE_COL(category, st.col_text(11));
+  KORVANE_SQL_COL(category, st.col_text(11));
   it.category = category_from_storage(category);
   std::string list_text;
-  KORVANE_COL(list_text, st.col_text(12));
+  KORVANE_SQL_COL(list_text, st.col_text(12));
   it.from = id_list_or_empty(list_text);
-  KORVANE_COL(list_text, st.col_text(13));
+  KORVANE_SQL_COL(list_text, st.col_text(13));
   it.into = id_list_or_empty(list_text);
-  KORVANE_COL(list_text, st.col_text(14));
+  KORVANE_SQL_COL(list_text, st.col_text(14));
   it.tags = text_list_or_empty(list_text);
-  KORVANE_COL(it.available_on_sr, st.col_bool(15));
-  KORVANE_COL(it.available_on_aram, st.col_bool(16));
-  KORVANE_COL(it.required_champion, st.col_opt_text(17));
-  KORVANE_COL(it.melee_only, st.col_bool(18));
-  KORVANE_COL(it.ranged_only, st.col_bool(19));
-#undef KORVANE_COL
+  KORVANE_SQL_COL(it.available_on_sr, st.col_bool(15));
+  KORVANE_SQL_COL(it.available_on_aram, st.col_bool(16));
+  KORVANE_SQL_COL(it.required_champion, st.col_opt_text(17));
+  KORVANE_SQL_COL(it.melee_only, st.col_bool(18));
+  KORVANE_SQL_COL(it.ranged_only, st.col_bool(19));
   return it;
 }
 
@@ -308,8 +303,10 @@ DbResult<void> upsert_item(const Database& db, const Item& item) {
   KORVANE_TRY_SQL(st->bind_text(15, tags));
   KORVANE_TRY_SQL(st->bind_int64(16, item.available_on_sr ? 1 : 0));
   KORVANE_TRY_SQL(st->bind_int64(17, item.available_on_aram ? 1 : 0));
-  if (item.required_champion) KORVANE_TRY_SQL(st->bind_text(18, *item.required_champion));
-  else KORVANE_TRY_SQL(st->bind_null(18));
+  if (item.required_champion)
+    KORVANE_TRY_SQL(st->bind_text(18, *item.required_champion));
+  else
+    KORVANE_TRY_SQL(st->bind_null(18));
   KORVANE_TRY_SQL(st->bind_int64(19, item.melee_only ? 1 : 0));
   KORVANE_TRY_SQL(st->bind_int64(20, item.ranged_only ? 1 : 0));
   KORVANE_TRY_SQL(st->bind_int64(21, updated_at));
@@ -317,7 +314,9 @@ DbResult<void> upsert_item(const Database& db, const Item& item) {
   return {};
 }
 
-DbResult<std::vector<Item>> list_items(const Database& db) { return run_item_listing(db, kListAll, nullptr); }
+DbResult<std::vector<Item>> list_items(const Database& db) {
+  return run_item_listing(db, kListAll, nullptr);
+}
 
 DbResult<std::vector<Item>> list_items_by_category(const Database& db, ItemCategory category) {
   const std::string text(category_storage_text(category));

@@ -5,16 +5,32 @@ namespace {
 
 using StatField = float StatVector::*;
 
-constexpr std::array<StatField, StatVector::kCount> kStatFields = {
-    &StatVector::attack_damage,      &StatVector::ability_power,     &StatVector::attack_speed,
-    &StatVector::critical_chance,    &StatVector::critical_damage,   &StatVector::armor_penetration,
-    &StatVector::armor_pen_percent,  &StatVector::magic_penetration, &StatVector::magic_pen_percent,
-    &StatVector::lethality,          &StatVector::on_hit_damage,     &StatVector::health,
-    &StatVector::armor,              &StatVector::magic_resist,      &StatVector::health_regen,
-    &StatVector::mana,               &StatVector::mana_regen,        &StatVector::energy,
-    &StatVector::ability_haste,      &StatVector::move_speed,        &StatVector::move_speed_percent,
-    &StatVector::life_steal,         &StatVector::omnivamp,          &StatVector::heal_shield_power,
-    &StatVector::tenacity,           &StatVector::slow_resist};
+constexpr std::array<StatField, StatVector::kCount> kStatFields = {&StatVector::attack_damage,
+                                                                   &StatVector::ability_power,
+                                                                   &StatVector::attack_speed,
+                                                                   &StatVector::critical_chance,
+                                                                   &StatVector::critical_damage,
+                                                                   &StatVector::armor_penetration,
+                                                                   &StatVector::armor_pen_percent,
+                                                                   &StatVector::magic_penetration,
+                                                                   &StatVector::magic_pen_percent,
+                                                                   &StatVector::lethality,
+                                                                   &StatVector::on_hit_damage,
+                                                                   &StatVector::health,
+                                                                   &StatVector::armor,
+                                                                   &StatVector::magic_resist,
+                                                                   &StatVector::health_regen,
+                                                                   &StatVector::mana,
+                                                                   &StatVector::mana_regen,
+                                                                   &StatVector::energy,
+                                                                   &StatVector::ability_haste,
+                                                                   &StatVector::move_speed,
+                                                                   &StatVector::move_speed_percent,
+                                                                   &StatVector::life_steal,
+                                                                   &StatVector::omnivamp,
+                                                                   &StatVector::heal_shield_power,
+                                                                   &StatVector::tenacity,
+                                                                   &StatVector::slow_resist};
 
 struct CategoryTexts {
   ItemCategory value;
@@ -48,17 +64,27 @@ constexpr auto kStatFieldSpecs = [] {
 
 }  // namespace
 
-float& StatVector::operator[](size_t i) { return this->*kStatFields.at(i); }
-const float& StatVector::operator[](size_t i) const { return this->*kStatFields.at(i); }
+float& StatVector::operator[](size_t i) {
+  return this->*kStatFields.at(i);
+}
+const float& StatVector::operator[](size_t i) const {
+  return this->*kStatFields.at(i);
+}
 
 StatVector& StatVector::operator+=(const StatVector& o) {
   for (auto f : kStatFields) this->*f += o.*f;
   return *this;
 }
 
-std::string_view category_display_name(ItemCategory c) { return texts_of(c).display; }
-std::string_view category_storage_text(ItemCategory c) { return texts_of(c).storage; }
-std::string_view category_json_name(ItemCategory c) { return texts_of(c).json; }
+std::string_view category_display_name(ItemCategory c) {
+  return texts_of(c).display;
+}
+std::string_view category_storage_text(ItemCategory c) {
+  return texts_of(c).storage;
+}
+std::string_view category_json_name(ItemCategory c) {
+  return texts_of(c).json;
+}
 
 ItemCategory category_from_storage(std::string_view s) {
   for (const auto& t : kCategories)
@@ -80,10 +106,14 @@ void write_stat_vector(JsonWriter& w, const StatVector& s) {
 
 void write_item_gold(JsonWriter& w, const ItemGold& g) {
   w.begin_object()
-      .key("base").i64(g.base)
-      .key("total").i64(g.total)
-      .key("sell").i64(g.sell)
-      .key("purchasable").boolean(g.purchasable)
+      .key("base")
+      .i64(g.base)
+      .key("total")
+      .i64(g.total)
+      .key("sell")
+      .i64(g.sell)
+      .key("purchasable")
+      .boolean(g.purchasable)
       .end_object();
 }
 
@@ -113,15 +143,11 @@ void write_item(JsonWriter& w, const Item& item) {
 }
 
 std::string stat_vector_json(const StatVector& s) {
-  JsonWriter w;
-  write_stat_vector(w, s);
-  return w.take();
+  return json_text([&](JsonWriter& w) { write_stat_vector(w, s); });
 }
 
 std::string item_json(const Item& item) {
-  JsonWriter w;
-  write_item(w, item);
-  return w.take();
+  return json_text([&](JsonWriter& w) { write_item(w, item); });
 }
 
 ReadResult<StatVector> read_stat_vector(const JsonValue& v) {

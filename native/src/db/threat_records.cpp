@@ -24,9 +24,12 @@ constexpr RecordSpec kKdaSpec{"struct KDA", kKdaFields};
 
 std::string_view threat_tier_name(ThreatTier t) {
   switch (t) {
-    case ThreatTier::Fed: return "fed";
-    case ThreatTier::Even: return "even";
-    case ThreatTier::Behind: return "behind";
+    case ThreatTier::Fed:
+      return "fed";
+    case ThreatTier::Even:
+      return "even";
+    case ThreatTier::Behind:
+      return "behind";
   }
   return "even";
 }
@@ -35,14 +38,22 @@ ReadResult<ThreatAnalysisInput> read_threat_analysis_input(const JsonValue& v) {
   ThreatAnalysisInput in;
   auto e = read_record(v, kInputSpec, [&](size_t i, const JsonValue& x) -> std::optional<ReadError> {
     switch (i) {
-      case 0: return assign(in.championId, read_i32(x));
-      case 1: return assign(in.championName, read_string(x));
-      case 2: return assign(in.position, read_string(x));
-      case 3: return assign(in.kills, read_i32(x));
-      case 4: return assign(in.deaths, read_i32(x));
-      case 5: return assign(in.assists, read_i32(x));
-      case 6: return assign(in.estimatedGold, read_i32(x));
-      default: return assign(in.items, read_list<int32_t>(x, read_i32));
+      case 0:
+        return assign(in.championId, read_i32(x));
+      case 1:
+        return assign(in.championName, read_string(x));
+      case 2:
+        return assign(in.position, read_string(x));
+      case 3:
+        return assign(in.kills, read_i32(x));
+      case 4:
+        return assign(in.deaths, read_i32(x));
+      case 5:
+        return assign(in.assists, read_i32(x));
+      case 6:
+        return assign(in.estimatedGold, read_i32(x));
+      default:
+        return assign(in.items, read_list<int32_t>(x, read_i32));
     }
   });
   if (e) return err(std::move(*e));
@@ -57,9 +68,12 @@ ReadResult<KDA> read_kda(const JsonValue& v) {
   KDA k;
   auto e = read_record(v, kKdaSpec, [&](size_t i, const JsonValue& x) -> std::optional<ReadError> {
     switch (i) {
-      case 0: return assign(k.kills, read_i32(x));
-      case 1: return assign(k.deaths, read_i32(x));
-      default: return assign(k.assists, read_i32(x));
+      case 0:
+        return assign(k.kills, read_i32(x));
+      case 1:
+        return assign(k.deaths, read_i32(x));
+      default:
+        return assign(k.assists, read_i32(x));
     }
   });
   if (e) return err(std::move(*e));
@@ -105,8 +119,10 @@ void write_enemy_threat(JsonWriter& w, const EnemyThreat& t) {
 void write_threat_analysis(JsonWriter& w, const ThreatAnalysis& a) {
   w.begin_object();
   w.key("primary");
-  if (a.primary) write_enemy_threat(w, *a.primary);
-  else w.null();
+  if (a.primary)
+    write_enemy_threat(w, *a.primary);
+  else
+    w.null();
   w.key("secondary").begin_array();
   for (const auto& t : a.secondary) write_enemy_threat(w, t);
   w.end_array();
@@ -119,9 +135,7 @@ void write_threat_analysis(JsonWriter& w, const ThreatAnalysis& a) {
 }
 
 std::string threat_analysis_json(const ThreatAnalysis& a) {
-  JsonWriter w;
-  write_threat_analysis(w, a);
-  return w.take();
+  return json_text([&](JsonWriter& w) { write_threat_analysis(w, a); });
 }
 
 }  // namespace korvane

@@ -55,56 +55,49 @@ constexpr const char* kDamageProfiles = R"SQL(WITH champion_damage AS (
 SELECT champion_name, games, pct_physical, pct_magic, pct_true
 FROM champion_damage)SQL";
 
-MatchDbError to_match(sqlite::Error e) { return MatchDbError::sqlite(std::move(e.message)); }
-
-#define KORVANE_COL(slot, expr)                                  \
-  do {                                                           \
-    auto korvane_c_ = (expr);                                    \
-    if (!korvane_c_) return err(std::move(korvane_c_).error()); \
-    slot = std::move(*korvane_c_);                               \
-  } while (0)
+MatchDbError to_match(sqlite::Error e) {
+  return MatchDbError::sqlite(std::move(e.message));
+}
 
 sqlite::SqlResult<MatchupItemStat> matchup_from_row(const sqlite::Statement& st) {
   MatchupItemStat r;
-  KORVANE_COL(r.champion, st.col_text(0));
-  KORVANE_COL(r.role, st.col_text(1));
-  KORVANE_COL(r.enemy, st.col_text(2));
-  KORVANE_COL(r.enemy_role, st.col_text(3));
-  KORVANE_COL(r.item_id, st.col_i32(4));
-  KORVANE_COL(r.games, st.col_i32(5));
-  KORVANE_COL(r.wins, st.col_i32(6));
-  KORVANE_COL(r.win_rate, st.col_f32(7));
+  KORVANE_SQL_COL(r.champion, st.col_text(0));
+  KORVANE_SQL_COL(r.role, st.col_text(1));
+  KORVANE_SQL_COL(r.enemy, st.col_text(2));
+  KORVANE_SQL_COL(r.enemy_role, st.col_text(3));
+  KORVANE_SQL_COL(r.item_id, st.col_i32(4));
+  KORVANE_SQL_COL(r.games, st.col_i32(5));
+  KORVANE_SQL_COL(r.wins, st.col_i32(6));
+  KORVANE_SQL_COL(r.win_rate, st.col_f32(7));
   return r;
 }
 
 sqlite::SqlResult<PopularBuildItem> popular_from_row(const sqlite::Statement& st) {
   PopularBuildItem r;
-  KORVANE_COL(r.champion_name, st.col_text(0));
-  KORVANE_COL(r.role, st.col_text(1));
-  KORVANE_COL(r.item_id, st.col_i32(2));
-  KORVANE_COL(r.games, st.col_i32(3));
-  KORVANE_COL(r.wins, st.col_i32(4));
-  KORVANE_COL(r.win_rate, st.col_f32(5));
-  KORVANE_COL(r.pick_rate, st.col_f32(6));
-  KORVANE_COL(r.item_order, st.col_i32(7));
+  KORVANE_SQL_COL(r.champion_name, st.col_text(0));
+  KORVANE_SQL_COL(r.role, st.col_text(1));
+  KORVANE_SQL_COL(r.item_id, st.col_i32(2));
+  KORVANE_SQL_COL(r.games, st.col_i32(3));
+  KORVANE_SQL_COL(r.wins, st.col_i32(4));
+  KORVANE_SQL_COL(r.win_rate, st.col_f32(5));
+  KORVANE_SQL_COL(r.pick_rate, st.col_f32(6));
+  KORVANE_SQL_COL(r.item_order, st.col_i32(7));
   return r;
 }
 
 sqlite::SqlResult<ChampionDamageProfile> profile_from_row(const sqlite::Statement& st) {
   ChampionDamageProfile r;
   double share = 0;
-  KORVANE_COL(r.champion_name, st.col_text(0));
-  KORVANE_COL(r.games, st.col_i32(1));
-  KORVANE_COL(share, st.col_f64(2));
+  KORVANE_SQL_COL(r.champion_name, st.col_text(0));
+  KORVANE_SQL_COL(r.games, st.col_i32(1));
+  KORVANE_SQL_COL(share, st.col_f64(2));
   r.pct_physical = static_cast<float>(share);
-  KORVANE_COL(share, st.col_f64(3));
+  KORVANE_SQL_COL(share, st.col_f64(3));
   r.pct_magic = static_cast<float>(share);
-  KORVANE_COL(share, st.col_f64(4));
+  KORVANE_SQL_COL(share, st.col_f64(4));
   r.pct_true = static_cast<float>(share);
   return r;
 }
-
-#undef KORVANE_COL
 
 enum class BadRow { Skip, Fail };
 
@@ -125,8 +118,10 @@ MatchDbResult<std::vector<Row>> run_query(const MatchDb& db, const char* sql, Bi
     if (!step) return err(to_match(std::move(step).error()));
     if (*step == sqlite::Step::Done) break;
     auto row = convert(*st);
-    if (row) out.push_back(std::move(*row));
-    else if (bad_row == BadRow::Fail) return err(to_match(std::move(row).error()));
+    if (row)
+      out.push_back(std::move(*row));
+    else if (bad_row == BadRow::Fail)
+      return err(to_match(std::move(row).error()));
   }
   return out;
 }
@@ -167,17 +162,22 @@ MatchDbResult<bool> has_required_tables(const MatchDb& db) {
 }
 
 MatchDbResult<std::vector<MatchupItemStat>> get_matchup_item_stats(const MatchDb& db, const std::string& champion,
-                                                                    const std::string& role,
-                                                                    const std::string& enemy) {
+                                                                   const std::string& role, const std::string& enemy) {
   return run_query<MatchupItemStat>(
-      db, kMatchupStats, [&](sqlite::Statement& st) { return bind_texts(st, {&champion, &role, &enemy}); },
+      db, kMatchupStats,
+      [&](sqlite::Statement& st) {
+        return bind_texts(st, {&champion, &role, &enemy});
+      },
       matchup_from_row, BadRow::Skip);
 }
 
 MatchDbResult<std::vector<PopularBuildItem>> get_popular_build(const MatchDb& db, const std::string& champion_name,
-                                                                const std::string& role) {
+                                                               const std::string& role) {
   return run_query<PopularBuildItem>(
-      db, kPopularBuild, [&](sqlite::Statement& st) { return bind_texts(st, {&champion_name, &role}); },
+      db, kPopularBuild,
+      [&](sqlite::Statement& st) {
+        return bind_texts(st, {&champion_name, &role});
+      },
       popular_from_row, BadRow::Skip);
 }
 

@@ -106,9 +106,12 @@ AdaptiveFeatures adaptive_feature_row(const LiveGameState& state, const Adaptive
 float adaptive_confidence(double game_time, int32_t my_gold) {
   const double m = game_time / 60.0;
   double time_factor;
-  if (m < 5) time_factor = 0.3 + 0.4 * m / 5;
-  else if (m <= 40) time_factor = 0.7 + 0.3 * (m - 5) / 35;
-  else time_factor = 0.7 - std::min((m - 40) / 20, 0.3);
+  if (m < 5)
+    time_factor = 0.3 + 0.4 * m / 5;
+  else if (m <= 40)
+    time_factor = 0.7 + 0.3 * (m - 5) / 35;
+  else
+    time_factor = 0.7 - std::min((m - 40) / 20, 0.3);
   const int64_t off = int64_t{my_gold} - 5000;
   const float distance = static_cast<float>(off < 0 ? -off : off);
   const float gold_factor = std::max(1.0f - distance / 10000.0f, 0.4f);
@@ -191,9 +194,7 @@ void write_adaptive_recommendation(JsonWriter& w, const AdaptiveRecommendation& 
 }
 
 std::string adaptive_recommendation_json(const AdaptiveRecommendation& r) {
-  JsonWriter w;
-  write_adaptive_recommendation(w, r);
-  return w.take();
+  return json_text([&](JsonWriter& w) { write_adaptive_recommendation(w, r); });
 }
 
 }  // namespace korvane

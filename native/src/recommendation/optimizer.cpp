@@ -160,8 +160,7 @@ bool is_build_candidate(const BuildConstraints& c, const Item& item) {
   return std::find(c.excluded_items.begin(), c.excluded_items.end(), item.id) == c.excluded_items.end();
 }
 
-OptimalBuild select_optimal_build(const ItemMap& items, const BuildStatWeights& weights,
-                                  const BuildConstraints& c) {
+OptimalBuild select_optimal_build(const ItemMap& items, const BuildStatWeights& weights, const BuildConstraints& c) {
   std::vector<const Item*> build;
   int64_t cost = 0;  // wide: gold totals come from the item database
   const int64_t budget = c.gold_budget;
@@ -221,9 +220,7 @@ void write_optimal_build(JsonWriter& w, const OptimalBuild& b) {
 }
 
 std::string optimal_build_json(const OptimalBuild& b) {
-  JsonWriter w;
-  write_optimal_build(w, b);
-  return w.take();
+  return json_text([&](JsonWriter& w) { write_optimal_build(w, b); });
 }
 
 }  // namespace korvane

@@ -47,11 +47,16 @@ using Names = std::map<std::string, std::string>;
 
 const Names& category_table() {
   static const Names m{
-      {"armor", "Armor"},         {"magic_resist", "Magic Resist"},
-      {"health", "Health"},       {"armor_pen", "Armor Penetration"},
-      {"magic_pen", "Magic Penetration"}, {"antiheal", "Anti-Heal"},
-      {"ad_damage", "AD Damage"}, {"ap_damage", "AP Damage"},
-      {"sustain", "Sustain"},     {"utility", "Utility"},
+      {"armor", "Armor"},
+      {"magic_resist", "Magic Resist"},
+      {"health", "Health"},
+      {"armor_pen", "Armor Penetration"},
+      {"magic_pen", "Magic Penetration"},
+      {"antiheal", "Anti-Heal"},
+      {"ad_damage", "AD Damage"},
+      {"ap_damage", "AP Damage"},
+      {"sustain", "Sustain"},
+      {"utility", "Utility"},
       {"general", "General"},
   };
   return m;
@@ -59,9 +64,14 @@ const Names& category_table() {
 
 const Names& archetype_table() {
   static const Names m{
-      {"ad_assassin", "AD Assassin"}, {"ap_assassin", "AP Assassin"}, {"ad_bruiser", "AD Bruiser"},
-      {"ap_bruiser", "AP Bruiser"},   {"tank", "Tank"},               {"adc", "ADC"},
-      {"mage", "Mage"},               {"enchanter", "Enchanter"},
+      {"ad_assassin", "AD Assassin"},
+      {"ap_assassin", "AP Assassin"},
+      {"ad_bruiser", "AD Bruiser"},
+      {"ap_bruiser", "AP Bruiser"},
+      {"tank", "Tank"},
+      {"adc", "ADC"},
+      {"mage", "Mage"},
+      {"enchanter", "Enchanter"},
   };
   return m;
 }
@@ -101,8 +111,7 @@ sqlite::SqlResult<sqlite::Statement> prepare_bound(const sqlite::Connection& c, 
 // Runs one category statement; any failure (prepare, step or a value of the
 // wrong kind) fails the whole statement.
 std::optional<std::vector<ThreatCategoryStat>> run_categories(const ThreatRecommender& rec, const char* sql,
-                                                              std::initializer_list<Param> params,
-                                                              bool has_stderr) {
+                                                              std::initializer_list<Param> params, bool has_stderr) {
   auto st = prepare_bound(rec.connection, sql, params);
   if (!st) return std::nullopt;
   std::vector<ThreatCategoryStat> rows;
@@ -151,15 +160,25 @@ std::string explain(std::string_view role, const std::string& archetype_display,
   const auto& top = categories.front();
   std::string delta;
   const double d = top.delta_vs_baseline;
-  if (d > 0.02) delta = fill(" (+{}% vs baseline)", {format_fixed(d * 100, 1)});
-  else if (d < -0.02) delta = fill(" ({}% vs baseline)", {format_fixed(d * 100, 1)});
+  if (d > 0.02)
+    delta = fill(" (+{}% vs baseline)", {format_fixed(d * 100, 1)});
+  else if (d < -0.02)
+    delta = fill(" ({}% vs baseline)", {format_fixed(d * 100, 1)});
   const std::string games = to_decimal(top.sample_size);
   std::string evidence;
   switch (level) {
-    case EvidenceLevel::Specific: evidence = games + " games"; break;
-    case EvidenceLevel::ArchetypeOnly: evidence = games + " games (any gold state)"; break;
-    case EvidenceLevel::RoleOnly: evidence = games + " games (role aggregate)"; break;
-    case EvidenceLevel::General: evidence = games + " games"; break;  // never with rows
+    case EvidenceLevel::Specific:
+      evidence = games + " games";
+      break;
+    case EvidenceLevel::ArchetypeOnly:
+      evidence = games + " games (any gold state)";
+      break;
+    case EvidenceLevel::RoleOnly:
+      evidence = games + " games (role aggregate)";
+      break;
+    case EvidenceLevel::General:
+      evidence = games + " games";
+      break;  // never with rows
   }
   return fill("{} items have {}% winrate vs {} {}{} ({})",
               {top.display_name, format_fixed(top.winrate * 100, 1), phrase, archetype_display, delta, evidence});
@@ -169,10 +188,14 @@ std::string explain(std::string_view role, const std::string& archetype_display,
 
 std::string_view evidence_level_name(EvidenceLevel level) {
   switch (level) {
-    case EvidenceLevel::Specific: return "Specific";
-    case EvidenceLevel::ArchetypeOnly: return "ArchetypeOnly";
-    case EvidenceLevel::RoleOnly: return "RoleOnly";
-    case EvidenceLevel::General: return "General";
+    case EvidenceLevel::Specific:
+      return "Specific";
+    case EvidenceLevel::ArchetypeOnly:
+      return "ArchetypeOnly";
+    case EvidenceLevel::RoleOnly:
+      return "RoleOnly";
+    case EvidenceLevel::General:
+      return "General";
   }
   return "General";
 }
@@ -228,8 +251,7 @@ ThreatRecommendation recommend_for_threat(const ThreatRecommender& rec, std::str
                  {Param{role, std::nullopt}, Param{enemy_archetype, std::nullopt}, Param{{}, kMinSamples}}, false)) {
     level = EvidenceLevel::ArchetypeOnly;
     categories = std::move(*archetype);
-  } else if (auto by_role =
-                 run_categories(rec, kRoleSql, {Param{role, std::nullopt}, Param{{}, kMinSamples}}, false)) {
+  } else if (auto by_role = run_categories(rec, kRoleSql, {Param{role, std::nullopt}, Param{{}, kMinSamples}}, false)) {
     level = EvidenceLevel::RoleOnly;
     categories = std::move(*by_role);
   }
@@ -277,9 +299,7 @@ void write_threat_recommendation(JsonWriter& w, const ThreatRecommendation& r) {
 }
 
 std::string threat_recommendation_json(const ThreatRecommendation& r) {
-  JsonWriter w;
-  write_threat_recommendation(w, r);
-  return w.take();
+  return json_text([&](JsonWriter& w) { write_threat_recommendation(w, r); });
 }
 
 }  // namespace korvane
