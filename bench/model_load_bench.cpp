@@ -74,8 +74,10 @@ int main(int argc, char** argv) {
   bool load_only = false;
   std::vector<char*> rest{argv[0]};
   for (int i = 2; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--load-only") == 0) load_only = true;
-    else rest.push_back(argv[i]);
+    if (std::strcmp(argv[i], "--load-only") == 0)
+      load_only = true;
+    else
+      rest.push_back(argv[i]);
   }
 
   auto t0 = std::chrono::steady_clock::now();
@@ -91,7 +93,8 @@ int main(int argc, char** argv) {
   std::printf("load_seconds %s\npeak_rss_bytes %s\nfile_bytes %s\n", format_fixed(seconds, 4).c_str(),
               to_decimal(peak_rss_bytes()).c_str(), to_decimal(uint64_t{ec ? 0 : size}).c_str());
   std::printf("tables: %s global items, %s champions, %s matchups, %s champion-role sequences\n",
-              to_decimal(uint64_t{model->global.size()}).c_str(), to_decimal(uint64_t{model->by_champion.size()}).c_str(),
+              to_decimal(uint64_t{model->global.size()}).c_str(),
+              to_decimal(uint64_t{model->by_champion.size()}).c_str(),
               to_decimal(uint64_t{model->by_matchup.size()}).c_str(),
               to_decimal(uint64_t{model->item_sequences.size()}).c_str());
   std::fflush(stdout);

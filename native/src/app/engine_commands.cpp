@@ -39,8 +39,8 @@ Result<BuildRecommendation, std::string> get_recommendation(const std::filesyste
   auto tables = has_required_tables(*match_db);
   if (!tables) return err(tables.error().message());
   if (!*tables)
-    return err(std::string(
-        "Match database missing required tables. Run: sqlite3 data/matches.db < data/aggregation.sql"));
+    return err(
+        std::string("Match database missing required tables. Run: sqlite3 data/matches.db < data/aggregation.sql"));
 
   auto items = list_items(db);
   if (!items) return err(items.error().message());

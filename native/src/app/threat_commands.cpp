@@ -28,7 +28,9 @@ const std::array<BuildArchetype, 8>& build_archetypes() {
   return table;
 }
 
-uint32_t non_negative(int32_t v) { return v < 0 ? 0u : static_cast<uint32_t>(v); }
+uint32_t non_negative(int32_t v) {
+  return v < 0 ? 0u : static_cast<uint32_t>(v);
+}
 
 ThreatEnemy to_threat_enemy(ThreatAnalysisInput&& in) {
   ThreatEnemy e;

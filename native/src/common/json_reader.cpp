@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
-
 #include <nlohmann/json.hpp>
 
 #include "common/text.hpp"
@@ -164,12 +163,16 @@ ReadResult<JsonValue> parse_json(std::string_view text) {
 std::string describe_unexpected(const JsonValue& v) {
   using K = JsonValue::Kind;
   switch (v.kind) {
-    case K::Null: return "null";
-    case K::Bool: return v.b ? "boolean `true`" : "boolean `false`";
+    case K::Null:
+      return "null";
+    case K::Bool:
+      return v.b ? "boolean `true`" : "boolean `false`";
     case K::Int:
     case K::Uint:
-    case K::BigInt: return "integer `" + v.s + "`";
-    case K::Float: return "floating point `" + (std::isfinite(v.d) ? format_shortest(v.d) : v.s) + "`";
+    case K::BigInt:
+      return "integer `" + v.s + "`";
+    case K::Float:
+      return "floating point `" + (std::isfinite(v.d) ? format_shortest(v.d) : v.s) + "`";
     case K::String: {
       std::string out = "string ";
       std::string q;
@@ -182,8 +185,10 @@ std::string describe_unexpected(const JsonValue& v) {
       q.push_back('"');
       return out + q;
     }
-    case K::Array: return "sequence";
-    case K::Object: return "map";
+    case K::Array:
+      return "sequence";
+    case K::Object:
+      return "map";
   }
   return "value";
 }
@@ -192,11 +197,21 @@ ReadError invalid_type(const JsonValue& v, std::string_view expected) {
   return "invalid type: " + describe_unexpected(v) + ", expected " + std::string(expected);
 }
 
-ReadResult<int32_t> read_i32(const JsonValue& v) { return read_int<int32_t>(v, "i32"); }
-ReadResult<uint32_t> read_u32(const JsonValue& v) { return read_int<uint32_t>(v, "u32"); }
-ReadResult<int64_t> read_i64(const JsonValue& v) { return read_int<int64_t>(v, "i64"); }
-ReadResult<uint64_t> read_u64(const JsonValue& v) { return read_int<uint64_t>(v, "u64"); }
-ReadResult<uint8_t> read_u8(const JsonValue& v) { return read_int<uint8_t>(v, "u8"); }
+ReadResult<int32_t> read_i32(const JsonValue& v) {
+  return read_int<int32_t>(v, "i32");
+}
+ReadResult<uint32_t> read_u32(const JsonValue& v) {
+  return read_int<uint32_t>(v, "u32");
+}
+ReadResult<int64_t> read_i64(const JsonValue& v) {
+  return read_int<int64_t>(v, "i64");
+}
+ReadResult<uint64_t> read_u64(const JsonValue& v) {
+  return read_int<uint64_t>(v, "u64");
+}
+ReadResult<uint8_t> read_u8(const JsonValue& v) {
+  return read_int<uint8_t>(v, "u8");
+}
 
 ReadResult<float> read_f32(const JsonValue& v) {
   using K = JsonValue::Kind;
@@ -209,8 +224,10 @@ ReadResult<float> read_f32(const JsonValue& v) {
     // from_chars leaves f untouched: decide overflow vs underflow from the double
     bool neg = !v.s.empty() && v.s[0] == '-';
     double d = v.kind == K::Float || v.kind == K::BigInt ? v.d : (v.kind == K::Int ? double(v.i) : double(v.u));
-    if (std::fabs(d) >= 1.0) f = neg ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
-    else f = neg ? -0.0f : 0.0f;
+    if (std::fabs(d) >= 1.0)
+      f = neg ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+    else
+      f = neg ? -0.0f : 0.0f;
   }
   return f;
 }
@@ -218,11 +235,15 @@ ReadResult<float> read_f32(const JsonValue& v) {
 ReadResult<double> read_f64(const JsonValue& v) {
   using K = JsonValue::Kind;
   switch (v.kind) {
-    case K::Int: return static_cast<double>(v.i);
-    case K::Uint: return static_cast<double>(v.u);
+    case K::Int:
+      return static_cast<double>(v.i);
+    case K::Uint:
+      return static_cast<double>(v.u);
     case K::BigInt:
-    case K::Float: return v.d;
-    default: return err(invalid_type(v, "f64"));
+    case K::Float:
+      return v.d;
+    default:
+      return err(invalid_type(v, "f64"));
   }
 }
 
@@ -241,8 +262,8 @@ std::optional<ReadError> read_record(const JsonValue& v, const RecordSpec& layou
   if (v.kind == JsonValue::Kind::Array && layout.allow_array) {
     for (size_t i = 0; i < n; ++i) {
       if (i >= v.items.size())
-        return "invalid length " + std::to_string(v.items.size()) + ", expected " + std::string(layout.name) + " with " +
-               std::to_string(n) + (n == 1 ? " element" : " elements");
+        return "invalid length " + std::to_string(v.items.size()) + ", expected " + std::string(layout.name) +
+               " with " + std::to_string(n) + (n == 1 ? " element" : " elements");
       if (auto e = on_field(i, v.items[i])) return e;
     }
     if (v.items.size() > n)

@@ -33,7 +33,7 @@ struct JsonValue {
   double d = 0;    // Float
   // String: the decoded text. Int/Uint/BigInt/Float: the number as written.
   std::string s;
-  std::vector<JsonValue> items;                             // Array
+  std::vector<JsonValue> items;                            // Array
   std::vector<std::pair<std::string, JsonValue>> members;  // Object, duplicates kept
 
   bool is_null() const { return kind == Kind::Null; }

@@ -17,13 +17,27 @@ void append_json_string(std::string& out, std::string_view s) {
   for (char ch : s) {
     auto c = static_cast<unsigned char>(ch);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
       default:
         if (c < 0x20) {
           out += "\\u00";
@@ -38,13 +52,17 @@ void append_json_string(std::string& out, std::string_view s) {
 }
 
 void append_json_f32(std::string& out, float v) {
-  if (!std::isfinite(v)) out += "null";
-  else out += format_shortest(v);
+  if (!std::isfinite(v))
+    out += "null";
+  else
+    out += format_shortest(v);
 }
 
 void append_json_f64(std::string& out, double v) {
-  if (!std::isfinite(v)) out += "null";
-  else out += format_shortest(v);
+  if (!std::isfinite(v))
+    out += "null";
+  else
+    out += format_shortest(v);
 }
 
 void JsonWriter::before_value() {

@@ -12,10 +12,16 @@ constexpr int32_t clamp_to_i32(int64_t v) {
   return static_cast<int32_t>(v);
 }
 
-constexpr uint8_t saturate_u8(uint64_t v) { return v > 255 ? uint8_t{255} : static_cast<uint8_t>(v); }
+constexpr uint8_t saturate_u8(uint64_t v) {
+  return v > 255 ? uint8_t{255} : static_cast<uint8_t>(v);
+}
 
-constexpr int32_t add_sat_i32(int32_t a, int32_t b) { return clamp_to_i32(int64_t{a} + int64_t{b}); }
-constexpr int32_t sub_sat_i32(int32_t a, int32_t b) { return clamp_to_i32(int64_t{a} - int64_t{b}); }
+constexpr int32_t add_sat_i32(int32_t a, int32_t b) {
+  return clamp_to_i32(int64_t{a} + int64_t{b});
+}
+constexpr int32_t sub_sat_i32(int32_t a, int32_t b) {
+  return clamp_to_i32(int64_t{a} - int64_t{b});
+}
 
 constexpr uint32_t add_sat_u32(uint32_t a, uint32_t b) {
   uint64_t s = uint64_t{a} + uint64_t{b};

@@ -9,11 +9,16 @@ namespace {
 
 const char* type_name(int t) {
   switch (t) {
-    case SQLITE_INTEGER: return "Integer";
-    case SQLITE_FLOAT: return "Real";
-    case SQLITE_TEXT: return "Text";
-    case SQLITE_BLOB: return "Blob";
-    default: return "Null";
+    case SQLITE_INTEGER:
+      return "Integer";
+    case SQLITE_FLOAT:
+      return "Real";
+    case SQLITE_TEXT:
+      return "Text";
+    case SQLITE_BLOB:
+      return "Blob";
+    default:
+      return "Null";
   }
 }
 
@@ -34,7 +39,9 @@ SqlResult<Connection> Connection::open(std::string_view path, int flags) {
   return Connection(db);
 }
 
-std::string Connection::errmsg() const { return sqlite3_errmsg(db_.get()); }
+std::string Connection::errmsg() const {
+  return sqlite3_errmsg(db_.get());
+}
 
 SqlResult<void> Connection::exec_script(const char* sql) {
   char* msg = nullptr;
@@ -87,7 +94,9 @@ SqlResult<Step> Statement::step() {
   return err(check(rc));
 }
 
-int Statement::column_type(int col) const { return sqlite3_column_type(stmt_.get(), col); }
+int Statement::column_type(int col) const {
+  return sqlite3_column_type(stmt_.get(), col);
+}
 
 Error Statement::type_error(int col, std::string_view wanted) const {
   const char* name = sqlite3_column_name(stmt_.get(), col);

@@ -132,8 +132,12 @@ std::string format_fixed(double v, int decimals) {
   return std::string(buf.data(), p);
 }
 
-std::string format_shortest(float v) { return shortest(v); }
-std::string format_shortest(double v) { return shortest(v); }
+std::string format_shortest(float v) {
+  return shortest(v);
+}
+std::string format_shortest(double v) {
+  return shortest(v);
+}
 
 std::string to_decimal(int64_t v) {
   std::array<char, 24> buf{};

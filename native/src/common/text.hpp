@@ -23,8 +23,12 @@ std::string format_shortest(double v);
 
 std::string to_decimal(int64_t v);
 std::string to_decimal(uint64_t v);
-inline std::string to_decimal(int32_t v) { return to_decimal(int64_t{v}); }
-inline std::string to_decimal(uint32_t v) { return to_decimal(uint64_t{v}); }
+inline std::string to_decimal(int32_t v) {
+  return to_decimal(int64_t{v});
+}
+inline std::string to_decimal(uint32_t v) {
+  return to_decimal(uint64_t{v});
+}
 
 std::string ascii_upper(std::string_view s);
 std::string ascii_lower(std::string_view s);

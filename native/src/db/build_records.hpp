@@ -15,8 +15,8 @@ enum class Confidence { High, Medium, Low, VeryLow };
 enum class DamageType { Ad, Ap, Mixed, True };
 enum class TeamDamageClass { AdHeavy, ApHeavy, AdLeaning, ApLeaning, Mixed };
 
-std::string_view confidence_json_name(Confidence c);           // "very_low"
-std::string_view damage_type_json_name(DamageType t);          // "ad"
+std::string_view confidence_json_name(Confidence c);              // "very_low"
+std::string_view damage_type_json_name(DamageType t);             // "ad"
 std::string_view team_damage_class_json_name(TeamDamageClass c);  // "ad_leaning"
 std::string_view team_damage_class_label(TeamDamageClass c);      // "AD-leaning team"
 

@@ -49,13 +49,32 @@ struct StatVector {
   bool operator==(const StatVector&) const = default;
 };
 
-inline constexpr std::array<std::string_view, StatVector::kCount> kStatVectorKeys = {
-    "attack_damage", "ability_power",     "attack_speed",      "critical_chance", "critical_damage",
-    "armor_penetration", "armor_pen_percent", "magic_penetration", "magic_pen_percent", "lethality",
-    "on_hit_damage",  "health",            "armor",             "magic_resist",    "health_regen",
-    "mana",           "mana_regen",        "energy",            "ability_haste",   "move_speed",
-    "move_speed_percent", "life_steal",    "omnivamp",          "heal_shield_power", "tenacity",
-    "slow_resist"};
+inline constexpr std::array<std::string_view, StatVector::kCount> kStatVectorKeys = {"attack_damage",
+                                                                                     "ability_power",
+                                                                                     "attack_speed",
+                                                                                     "critical_chance",
+                                                                                     "critical_damage",
+                                                                                     "armor_penetration",
+                                                                                     "armor_pen_percent",
+                                                                                     "magic_penetration",
+                                                                                     "magic_pen_percent",
+                                                                                     "lethality",
+                                                                                     "on_hit_damage",
+                                                                                     "health",
+                                                                                     "armor",
+                                                                                     "magic_resist",
+                                                                                     "health_regen",
+                                                                                     "mana",
+                                                                                     "mana_regen",
+                                                                                     "energy",
+                                                                                     "ability_haste",
+                                                                                     "move_speed",
+                                                                                     "move_speed_percent",
+                                                                                     "life_steal",
+                                                                                     "omnivamp",
+                                                                                     "heal_shield_power",
+                                                                                     "tenacity",
+                                                                                     "slow_resist"};
 
 struct ItemGold {
   int32_t base = 0;

@@ -24,7 +24,7 @@ struct ItemRecommendation {
   int64_t games = 0;
   double adjustedWinRate = 0;
   double confidenceScore = 0;
-  std::optional<uint32_t> slot;                                     // 1..6 for slot picks
+  std::optional<uint32_t> slot;                                      // 1..6 for slot picks
   std::optional<std::vector<MatchupAdjustment>> matchupAdjustments;  // never an empty list
   bool operator==(const ItemRecommendation&) const = default;
 };

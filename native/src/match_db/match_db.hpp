@@ -58,10 +58,9 @@ class MatchDb {
 MatchDbResult<MatchDb> open_match_db(const std::filesystem::path& path);
 MatchDbResult<bool> has_required_tables(const MatchDb& db);
 MatchDbResult<std::vector<MatchupItemStat>> get_matchup_item_stats(const MatchDb& db, const std::string& champion,
-                                                                    const std::string& role,
-                                                                    const std::string& enemy);
+                                                                   const std::string& role, const std::string& enemy);
 MatchDbResult<std::vector<PopularBuildItem>> get_popular_build(const MatchDb& db, const std::string& champion_name,
-                                                                const std::string& role);
+                                                               const std::string& role);
 MatchDbResult<std::vector<ChampionDamageProfile>> get_champion_damage_profiles(const MatchDb& db, int32_t min_games);
 
 }  // namespace korvane

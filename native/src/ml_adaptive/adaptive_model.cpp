@@ -70,8 +70,8 @@ std::optional<float> AdaptiveSession::win_probability(const AdaptiveFeatures& fe
   ort::Owned<ort::MemoryInfo> memory(raw_info);
   const int64_t shape[2] = {1, static_cast<int64_t>(row.size())};
   ort::Value* raw_input = nullptr;
-  if (ort::take_status(a.CreateTensorWithDataAsOrtValue(memory.get(), row.data(), sizeof(row), shape, 2,
-                                                        ort::kFloat, &raw_input))) {
+  if (ort::take_status(
+          a.CreateTensorWithDataAsOrtValue(memory.get(), row.data(), sizeof(row), shape, 2, ort::kFloat, &raw_input))) {
     return std::nullopt;
   }
   ort::Owned<ort::Value> input(raw_input);
@@ -82,8 +82,8 @@ std::optional<float> AdaptiveSession::win_probability(const AdaptiveFeatures& fe
   names.reserve(output_names_.size());
   for (const auto& n : output_names_) names.push_back(n.c_str());
   std::vector<ort::Value*> raw_outputs(names.size(), nullptr);
-  auto failed = ort::take_status(a.Run(session_.get(), nullptr, input_names, inputs, 1, names.data(), names.size(),
-                                       raw_outputs.data()));
+  auto failed = ort::take_status(
+      a.Run(session_.get(), nullptr, input_names, inputs, 1, names.data(), names.size(), raw_outputs.data()));
   std::vector<ort::Owned<ort::Value>> outputs;
   outputs.reserve(raw_outputs.size());
   for (auto* v : raw_outputs) outputs.emplace_back(v);
@@ -117,12 +117,14 @@ const AdaptiveItemInfo* AdaptiveModel::info(uint32_t item_id) const {
   return it == item_info.end() ? nullptr : &it->second;
 }
 
-std::string AdaptiveModelError::message() const { return fill("Failed to load model: {}", {detail}); }
+std::string AdaptiveModelError::message() const {
+  return fill("Failed to load model: {}", {detail});
+}
 
 const std::vector<uint32_t>& adaptive_candidate_items() {
-  static const std::vector<uint32_t> ids = {
-      3031, 3072, 3153, 3074, 3748, 3071, 6333, 3036, 6676, 3139, 3089, 3135, 3100, 3116, 3152, 6655, 6653, 4645,
-      3118, 3157, 3165, 3026, 3075, 3143, 3742, 3110, 3156, 3065, 3190, 4401, 3083, 6665, 3107, 3504, 3222, 6616};
+  static const std::vector<uint32_t> ids = {3031, 3072, 3153, 3074, 3748, 3071, 6333, 3036, 6676, 3139, 3089, 3135,
+                                            3100, 3116, 3152, 6655, 6653, 4645, 3118, 3157, 3165, 3026, 3075, 3143,
+                                            3742, 3110, 3156, 3065, 3190, 4401, 3083, 6665, 3107, 3504, 3222, 6616};
   return ids;
 }
 
@@ -146,7 +148,8 @@ const std::map<uint32_t, AdaptiveItemInfo>& adaptive_item_table() {
         {3065, 2900, 0, 0, 0, 1, 0}, {3190, 2300, 0, 0, 0, 1, 0}, {4401, 2800, 0, 0, 0, 1, 0},
     };
     std::map<uint32_t, AdaptiveItemInfo> m;
-    for (const auto& r : rows) m[r.id] = AdaptiveItemInfo{r.cost, r.ad != 0, r.ap != 0, r.armor != 0, r.mr != 0, r.antiheal != 0};
+    for (const auto& r : rows)
+      m[r.id] = AdaptiveItemInfo{r.cost, r.ad != 0, r.ap != 0, r.armor != 0, r.mr != 0, r.antiheal != 0};
     return m;
   }();
   return table;

@@ -14,7 +14,9 @@ namespace {
 
 enum Archetype : size_t { AdAssassin, ApAssassin, AdBruiser, ApBruiser, Tank, Adc, Mage, Enchanter };
 
-constexpr uint32_t bit(size_t a) { return 1u << a; }
+constexpr uint32_t bit(size_t a) {
+  return 1u << a;
+}
 constexpr uint32_t kPhysical = bit(Adc) | bit(AdBruiser) | bit(AdAssassin);
 constexpr uint32_t kMagic = bit(Mage) | bit(Enchanter) | bit(ApBruiser) | bit(ApAssassin);
 constexpr uint32_t kAssassins = bit(AdAssassin) | bit(ApAssassin);
@@ -33,8 +35,7 @@ const std::unordered_map<int32_t, size_t>& archetype_table() {
         {Adc, {15,  18,  21,  22,  29,  42,  51,  67,  81,  96,  104, 110, 119,
                133, 145, 157, 166, 202, 203, 222, 234, 236, 360, 498, 523, 895}},
         {AdAssassin, {91, 107, 121, 141, 238, 950}},
-        {Mage, {1,  30, 34,  45,  61,  63,  69,  90,  99,  101, 103,
-                112, 115, 134, 136, 142, 143, 161, 163, 268, 518, 910}},
+        {Mage, {1, 30, 34, 45, 61, 63, 69, 90, 99, 101, 103, 112, 115, 134, 136, 142, 143, 161, 163, 268, 518, 910}},
         {Enchanter, {16, 25, 37, 40, 43, 117, 267, 350, 497, 526, 893, 902}},
     };
     std::unordered_map<int32_t, size_t> m;
@@ -47,10 +48,14 @@ const std::unordered_map<int32_t, size_t>& archetype_table() {
 
 uint32_t countered_mask(DefenceType d) {
   switch (d) {
-    case DefenceType::Armor: return bit(AdAssassin) | bit(AdBruiser) | bit(Adc);
-    case DefenceType::MagicResist: return bit(ApAssassin) | bit(ApBruiser) | bit(Mage);
-    case DefenceType::Health: return kPhysical | bit(ApAssassin) | bit(ApBruiser) | bit(Mage);
-    case DefenceType::None: break;
+    case DefenceType::Armor:
+      return bit(AdAssassin) | bit(AdBruiser) | bit(Adc);
+    case DefenceType::MagicResist:
+      return bit(ApAssassin) | bit(ApBruiser) | bit(Mage);
+    case DefenceType::Health:
+      return kPhysical | bit(ApAssassin) | bit(ApBruiser) | bit(Mage);
+    case DefenceType::None:
+      break;
   }
   return 0;
 }
@@ -71,7 +76,7 @@ std::string position_upper(std::string_view position) {
     std::string_view utf8, upper;
   };
   static constexpr Special kSpecial[] = {
-      {"\xC3\x9F", "SS"},      {"\xC4\xB1", "I"},       {"\xC5\xBF", "S"},       {"\xEF\xAC\x80", "FF"},
+      {"\xC3\x9F", "SS"},     {"\xC4\xB1", "I"},      {"\xC5\xBF", "S"},       {"\xEF\xAC\x80", "FF"},
       {"\xEF\xAC\x81", "FI"}, {"\xEF\xAC\x82", "FL"}, {"\xEF\xAC\x83", "FFI"}, {"\xEF\xAC\x84", "FFL"},
       {"\xEF\xAC\x85", "ST"}, {"\xEF\xAC\x86", "ST"},
   };
@@ -128,10 +133,14 @@ CompositionSummary summarize_composition(const std::vector<EnemyState>& enemies)
   s.magicRatio = static_cast<float>(magic) / n;
   s.tankCount = clamp_to_i32(tanks);
   s.assassinCount = clamp_to_i32(assassins);
-  if (s.physicalRatio >= 0.6f) s.dominantPattern = "heavy_ad";
-  else if (s.magicRatio >= 0.6f) s.dominantPattern = "heavy_ap";
-  else if (s.assassinCount >= 2) s.dominantPattern = "assassin_heavy";
-  else s.dominantPattern = "mixed";
+  if (s.physicalRatio >= 0.6f)
+    s.dominantPattern = "heavy_ad";
+  else if (s.magicRatio >= 0.6f)
+    s.dominantPattern = "heavy_ap";
+  else if (s.assassinCount >= 2)
+    s.dominantPattern = "assassin_heavy";
+  else
+    s.dominantPattern = "mixed";
   return s;
 }
 
@@ -168,10 +177,20 @@ std::string reasoning_text(float delta, std::string_view phase, std::string_view
 
 DefenceType item_defence_type(uint32_t item_id) {
   switch (item_id) {
-    case 3075: case 3110: case 3143: case 3742: return DefenceType::Armor;
-    case 3065: case 3156: case 4401: return DefenceType::MagicResist;
-    case 3083: case 3748: return DefenceType::Health;
-    default: return DefenceType::None;
+    case 3075:
+    case 3110:
+    case 3143:
+    case 3742:
+      return DefenceType::Armor;
+    case 3065:
+    case 3156:
+    case 4401:
+      return DefenceType::MagicResist;
+    case 3083:
+    case 3748:
+      return DefenceType::Health;
+    default:
+      return DefenceType::None;
   }
 }
 
@@ -207,8 +226,7 @@ std::string recommendation_reason(uint32_t item_id, const CompositionSummary& su
     return fill("Counters heavy AP composition ({} threats)", {n});
   if ((d == DefenceType::Armor || d == DefenceType::Health) && summary.assassinCount >= 2)
     return fill("Survives burst from {} assassins", {a});
-  if (d == DefenceType::MagicResist && summary.assassinCount >= 2)
-    return fill("Blocks burst from {} assassins", {a});
+  if (d == DefenceType::MagicResist && summary.assassinCount >= 2) return fill("Blocks burst from {} assassins", {a});
   if (d == DefenceType::Health) return "Health effective vs mixed damage";
   if (countered > 0) return fill("Effective against {} enemy threats", {n});
   return "Strong general choice";

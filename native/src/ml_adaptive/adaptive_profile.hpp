@@ -51,8 +51,7 @@ CompositionSummary summarize_composition(const std::vector<EnemyState>& enemies)
 std::string_view game_phase_words(double game_time);
 std::string_view gold_state_words(int32_t my_gold);
 std::string_view item_category(const AdaptiveItemInfo* info);
-std::string reasoning_text(float delta, std::string_view phase, std::string_view gold_state,
-                           std::string_view category);
+std::string reasoning_text(float delta, std::string_view phase, std::string_view gold_state, std::string_view category);
 DefenceType item_defence_type(uint32_t item_id);
 // `weights` holds one weight per enemy, in the same order.
 std::vector<AdaptiveThreat> countered_threats(uint32_t item_id, const std::vector<EnemyState>& enemies,

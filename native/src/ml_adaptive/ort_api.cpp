@@ -55,14 +55,18 @@ const std::optional<Api>& table() {
 
 }  // namespace
 
-const char* version_string() { return OrtGetApiBase()->GetVersionString(); }
+const char* version_string() {
+  return OrtGetApiBase()->GetVersionString();
+}
 
 const Api* try_api() {
   const auto& a = table();
   return a ? &*a : nullptr;
 }
 
-const Api& api() { return *table(); }
+const Api& api() {
+  return *table();
+}
 
 std::optional<Failure> take_status(Status* s) {
   if (s == nullptr) return std::nullopt;

@@ -54,36 +54,36 @@ inline constexpr int kInt64 = 7;
 
 // The slots we call, typed. Each comment gives the slot index.
 struct Api {
-  Status* (*CreateStatus)(int code, const char* message);                                     // 0
-  int (*GetErrorCode)(const Status*);                                                         // 1
-  const char* (*GetErrorMessage)(const Status*);                                              // 2
-  Status* (*CreateEnv)(int logging_level, const char* log_id, Env** out);                     // 3
+  Status* (*CreateStatus)(int code, const char* message);                                            // 0
+  int (*GetErrorCode)(const Status*);                                                                // 1
+  const char* (*GetErrorMessage)(const Status*);                                                     // 2
+  Status* (*CreateEnv)(int logging_level, const char* log_id, Env** out);                            // 3
   Status* (*CreateSession)(const Env*, const PathChar* path, const SessionOptions*, Session** out);  // 7
   Status* (*Run)(Session*, const RunOptions*, const char* const* input_names, const Value* const* inputs,
                  size_t input_count, const char* const* output_names, size_t output_count,
-                 Value** outputs);                                                            // 9
-  Status* (*CreateSessionOptions)(SessionOptions** out);                                      // 10
-  Status* (*SetSessionGraphOptimizationLevel)(SessionOptions*, int level);                    // 23
-  Status* (*SessionGetOutputCount)(const Session*, size_t* out);                              // 31
-  Status* (*SessionGetOutputName)(const Session*, size_t index, Allocator*, char** out);      // 37
+                 Value** outputs);                                                        // 9
+  Status* (*CreateSessionOptions)(SessionOptions** out);                                  // 10
+  Status* (*SetSessionGraphOptimizationLevel)(SessionOptions*, int level);                // 23
+  Status* (*SessionGetOutputCount)(const Session*, size_t* out);                          // 31
+  Status* (*SessionGetOutputName)(const Session*, size_t index, Allocator*, char** out);  // 37
   Status* (*CreateTensorWithDataAsOrtValue)(const MemoryInfo*, void* data, size_t data_bytes, const int64_t* shape,
-                                            size_t rank, int element_type, Value** out);      // 49
-  Status* (*IsTensor)(const Value*, int* out);                                                // 50
-  Status* (*GetTensorMutableData)(Value*, void** out);                                        // 51
-  Status* (*GetTensorElementType)(const TensorTypeAndShapeInfo*, int* out);                   // 60
-  Status* (*GetDimensionsCount)(const TensorTypeAndShapeInfo*, size_t* out);                  // 61
-  Status* (*GetDimensions)(const TensorTypeAndShapeInfo*, int64_t* dims, size_t capacity);    // 62
-  Status* (*GetTensorTypeAndShape)(const Value*, TensorTypeAndShapeInfo** out);               // 65
-  Status* (*CreateCpuMemoryInfo)(int allocator_type, int mem_type, MemoryInfo** out);         // 69
-  Status* (*AllocatorFree)(Allocator*, void* p);                                              // 76
-  Status* (*GetAllocatorWithDefaultOptions)(Allocator** out);                                 // 78
-  void (*ReleaseEnv)(Env*);                                                                   // 92
-  void (*ReleaseStatus)(Status*);                                                             // 93
-  void (*ReleaseMemoryInfo)(MemoryInfo*);                                                     // 94
-  void (*ReleaseSession)(Session*);                                                           // 95
-  void (*ReleaseValue)(Value*);                                                               // 96
-  void (*ReleaseTensorTypeAndShapeInfo)(TensorTypeAndShapeInfo*);                             // 99
-  void (*ReleaseSessionOptions)(SessionOptions*);                                             // 100
+                                            size_t rank, int element_type, Value** out);    // 49
+  Status* (*IsTensor)(const Value*, int* out);                                              // 50
+  Status* (*GetTensorMutableData)(Value*, void** out);                                      // 51
+  Status* (*GetTensorElementType)(const TensorTypeAndShapeInfo*, int* out);                 // 60
+  Status* (*GetDimensionsCount)(const TensorTypeAndShapeInfo*, size_t* out);                // 61
+  Status* (*GetDimensions)(const TensorTypeAndShapeInfo*, int64_t* dims, size_t capacity);  // 62
+  Status* (*GetTensorTypeAndShape)(const Value*, TensorTypeAndShapeInfo** out);             // 65
+  Status* (*CreateCpuMemoryInfo)(int allocator_type, int mem_type, MemoryInfo** out);       // 69
+  Status* (*AllocatorFree)(Allocator*, void* p);                                            // 76
+  Status* (*GetAllocatorWithDefaultOptions)(Allocator** out);                               // 78
+  void (*ReleaseEnv)(Env*);                                                                 // 92
+  void (*ReleaseStatus)(Status*);                                                           // 93
+  void (*ReleaseMemoryInfo)(MemoryInfo*);                                                   // 94
+  void (*ReleaseSession)(Session*);                                                         // 95
+  void (*ReleaseValue)(Value*);                                                             // 96
+  void (*ReleaseTensorTypeAndShapeInfo)(TensorTypeAndShapeInfo*);                           // 99
+  void (*ReleaseSessionOptions)(SessionOptions*);                                           // 100
 };
 
 // The runtime's library version text, e.g. "1.22.0".

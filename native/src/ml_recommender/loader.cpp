@@ -76,8 +76,10 @@ Result<MlRecommender, RecommendationModelError> load_recommendation_model(const 
   for (auto it = m.item_sequences.begin(); it != m.item_sequences.end(); it = m.item_sequences.erase(it))
     r.item_sequences.emplace_hint(r.item_sequences.end(), it->first, convert_slots(std::move(it->second)));
 
-  if (m.boots) r.boots.insert(m.boots->begin(), m.boots->end());
-  else r.boots.insert(std::begin(kDefaultBootsIds), std::end(kDefaultBootsIds));
+  if (m.boots)
+    r.boots.insert(m.boots->begin(), m.boots->end());
+  else
+    r.boots.insert(std::begin(kDefaultBootsIds), std::end(kDefaultBootsIds));
 
   if (!m.meta.champion_tags.empty())
     std::cout << fill("  v3.1 data loaded: {} champion tags, {} scaling factors\n",

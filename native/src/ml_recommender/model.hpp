@@ -50,7 +50,9 @@ struct SummonerSpellEntry {
   bool operator==(const SummonerSpellEntry&) const = default;
 };
 
-inline std::vector<uint32_t> default_stat_shards() { return {5008, 5008, 5011}; }
+inline std::vector<uint32_t> default_stat_shards() {
+  return {5008, 5008, 5011};
+}
 
 struct RuneData {
   uint32_t primary_style = 0;

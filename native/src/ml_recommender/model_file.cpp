@@ -27,7 +27,9 @@ struct Pos {
   uint64_t column;
 };
 
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
+bool is_digit(int c) {
+  return c >= '0' && c <= '9';
+}
 
 int hex_value(int c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -234,14 +236,30 @@ class Reader {
     ++p_;
     char ch = 0;
     switch (c) {
-      case '"': ch = '"'; break;
-      case '\\': ch = '\\'; break;
-      case '/': ch = '/'; break;
-      case 'b': ch = '\b'; break;
-      case 'f': ch = '\f'; break;
-      case 'n': ch = '\n'; break;
-      case 'r': ch = '\r'; break;
-      case 't': ch = '\t'; break;
+      case '"':
+        ch = '"';
+        break;
+      case '\\':
+        ch = '\\';
+        break;
+      case '/':
+        ch = '/';
+        break;
+      case 'b':
+        ch = '\b';
+        break;
+      case 'f':
+        ch = '\f';
+        break;
+      case 'n':
+        ch = '\n';
+        break;
+      case 'r':
+        ch = '\r';
+        break;
+      case 't':
+        ch = '\t';
+        break;
       case 'u': {
         uint32_t cp = hex4();
         if (cp >= 0xDC00 && cp <= 0xDFFF) fail("unpaired surrogate in hex escape", at);
@@ -257,7 +275,8 @@ class Reader {
         if constexpr (Keep) append_utf8(*out, cp);
         return;
       }
-      default: fail("invalid escape", at);
+      default:
+        fail("invalid escape", at);
     }
     if constexpr (Keep) out->push_back(ch);
   }
@@ -368,9 +387,14 @@ class Reader {
     Pos at = here();
     std::string got;
     switch (peek()) {
-      case -1: fail("EOF while parsing a value");
-      case '{': got = "map"; break;
-      case '[': got = "sequence"; break;
+      case -1:
+        fail("EOF while parsing a value");
+      case '{':
+        got = "map";
+        break;
+      case '[':
+        got = "sequence";
+        break;
       case 't':
         literal("true");
         got = "boolean `true`";
@@ -560,8 +584,7 @@ class Reader {
   // closing brace the first required key missing (in table order) is a fault.
   // Absent optional and defaulted keys keep the record's initial values.
   template <size_t N, class F>
-  void record(std::string_view expected, const std::array<std::string_view, N>& keys, uint32_t required,
-              F&& field) {
+  void record(std::string_view expected, const std::array<std::string_view, N>& keys, uint32_t required, F&& field) {
     static_assert(N <= 32);
     if (peek() != '{') wrong_kind(expected);
     ++p_;
@@ -629,10 +652,17 @@ class Reader {
           ++p_;
           string_body<false>(nullptr);
           break;
-        case 't': literal("true"); break;
-        case 'f': literal("false"); break;
-        case 'n': literal("null"); break;
-        case -1: fail("EOF while parsing a value");
+        case 't':
+          literal("true");
+          break;
+        case 'f':
+          literal("false");
+          break;
+        case 'n':
+          literal("null");
+          break;
+        case -1:
+          fail("EOF while parsing a value");
         default:
           if (c != '-' && !is_digit(c)) fail("expected value");
           scan_number();
@@ -695,8 +725,10 @@ class Reader {
     static constexpr Keys2 keys{"wr", "n"};
     SlotItemStats s;
     record("struct SlotItemStats", keys, 0b11, [&](size_t i) {
-      if (i == 0) s.wr = f64();
-      else s.n = u32();
+      if (i == 0)
+        s.wr = f64();
+      else
+        s.n = u32();
     });
     return s;
   }
@@ -704,8 +736,10 @@ class Reader {
   void stats(RawStats& s) {
     static constexpr Keys3 keys{"global", "by_champion", "by_matchup"};
     record("struct RawStats", keys, 0, [&](size_t i) {
-      if (i == 0) map(s.global, [&] { return item_stats(); });
-      else map(i == 1 ? s.by_champion : s.by_matchup, [&] { return item_table(); });
+      if (i == 0)
+        map(s.global, [&] { return item_stats(); });
+      else
+        map(i == 1 ? s.by_champion : s.by_matchup, [&] { return item_table(); });
     });
   }
 
@@ -714,9 +748,15 @@ class Reader {
                                                           "champion_scaling_factors"};
     record("struct V31Meta", keys, 0b111, [&](size_t i) {
       switch (i) {
-        case 0: m.version = text(); break;
-        case 1: m.patch = text(); break;
-        case 2: m.generated_at = text(); break;
+        case 0:
+          m.version = text();
+          break;
+        case 1:
+          m.patch = text();
+          break;
+        case 2:
+          m.generated_at = text();
+          break;
         case 3:
           map(m.champion_tags, [&] {
             std::vector<std::string> tags;
@@ -724,7 +764,8 @@ class Reader {
             return tags;
           });
           break;
-        default: map(m.champion_scaling_factors, [&] { return f64(); });
+        default:
+          map(m.champion_scaling_factors, [&] { return f64(); });
       }
     });
   }
@@ -733,9 +774,12 @@ class Reader {
     static constexpr Keys3 keys{"component_slot", "best_upgrade", "games"};
     BootsTimingData d;
     record("struct BootsTimingData", keys, 0b101, [&](size_t i) {
-      if (i == 0) d.component_slot = f64();
-      else if (i == 1) optional(d.best_upgrade, &Reader::u32);
-      else d.games = u32();
+      if (i == 0)
+        d.component_slot = f64();
+      else if (i == 1)
+        optional(d.best_upgrade, &Reader::u32);
+      else
+        d.games = u32();
     });
     return d;
   }
@@ -744,9 +788,12 @@ class Reader {
     static constexpr Keys3 keys{"component_slot", "component_id", "games"};
     AntiHealTimingData d;
     record("struct AntiHealTimingData", keys, 0b101, [&](size_t i) {
-      if (i == 0) d.component_slot = f64();
-      else if (i == 1) optional(d.component_id, &Reader::u32);
-      else d.games = u32();
+      if (i == 0)
+        d.component_slot = f64();
+      else if (i == 1)
+        optional(d.component_id, &Reader::u32);
+      else
+        d.games = u32();
     });
     return d;
   }
@@ -755,9 +802,12 @@ class Reader {
     static constexpr Keys3 keys{"spells", "win_rate", "games"};
     SummonerSpellData d;
     record("struct SummonerSpellData", keys, 0b111, [&](size_t i) {
-      if (i == 0) d.spells = u32_pair();
-      else if (i == 1) d.win_rate = f64();
-      else d.games = u32();
+      if (i == 0)
+        d.spells = u32_pair();
+      else if (i == 1)
+        d.win_rate = f64();
+      else
+        d.games = u32();
     });
     return d;
   }
@@ -766,8 +816,10 @@ class Reader {
     static constexpr Keys2 keys{"default", "alternatives"};
     SummonerSpellEntry e;
     record("struct SummonerSpellEntry", keys, 0b01, [&](size_t i) {
-      if (i == 0) e.default_ = spell_data();
-      else list(e.alternatives, [&] { return spell_data(); });
+      if (i == 0)
+        e.default_ = spell_data();
+      else
+        list(e.alternatives, [&] { return spell_data(); });
     });
     return e;
   }
@@ -778,12 +830,23 @@ class Reader {
     RuneData d;
     record("struct RuneData", keys, 0b110111, [&](size_t i) {
       switch (i) {
-        case 0: d.primary_style = u32(); break;
-        case 1: d.secondary_style = u32(); break;
-        case 2: list(d.selections, [&] { return u32(); }); break;
-        case 3: list(d.stat_shards, [&] { return u32(); }); break;
-        case 4: d.win_rate = f64(); break;
-        default: d.games = u32();
+        case 0:
+          d.primary_style = u32();
+          break;
+        case 1:
+          d.secondary_style = u32();
+          break;
+        case 2:
+          list(d.selections, [&] { return u32(); });
+          break;
+        case 3:
+          list(d.stat_shards, [&] { return u32(); });
+          break;
+        case 4:
+          d.win_rate = f64();
+          break;
+        default:
+          d.games = u32();
       }
     });
     return d;
@@ -793,8 +856,10 @@ class Reader {
     static constexpr Keys2 keys{"default", "alternatives"};
     RuneEntry e;
     record("struct RuneEntry", keys, 0b01, [&](size_t i) {
-      if (i == 0) e.default_ = rune_data();
-      else list(e.alternatives, [&] { return rune_data(); });
+      if (i == 0)
+        e.default_ = rune_data();
+      else
+        list(e.alternatives, [&] { return rune_data(); });
     });
     return e;
   }
@@ -805,11 +870,21 @@ class Reader {
         "boots_timing", "anti_heal_timing", "summoner_spells", "runes"};
     record("struct RawModel", keys, 0, [&](size_t i) {
       switch (i) {
-        case 0: optional(m.version, &Reader::u32); break;
-        case 1: optional(m.threshold, &Reader::u32); break;
-        case 2: optional(m.boots, &Reader::u32_list); break;
-        case 3: stats(m.stats); break;
-        case 4: meta(m.meta); break;
+        case 0:
+          optional(m.version, &Reader::u32);
+          break;
+        case 1:
+          optional(m.threshold, &Reader::u32);
+          break;
+        case 2:
+          optional(m.boots, &Reader::u32_list);
+          break;
+        case 3:
+          stats(m.stats);
+          break;
+        case 4:
+          meta(m.meta);
+          break;
         case 5:
           map(m.item_sequences, [&] {
             TextMap<TextMap<SlotItemStats>> slots;
@@ -821,10 +896,17 @@ class Reader {
             return slots;
           });
           break;
-        case 6: map(m.boots_timing, [&] { return boots_timing(); }); break;
-        case 7: map(m.anti_heal_timing, [&] { return anti_heal_timing(); }); break;
-        case 8: map(m.summoner_spells, [&] { return spell_entry(); }); break;
-        default: map(m.runes, [&] { return rune_entry(); });
+        case 6:
+          map(m.boots_timing, [&] { return boots_timing(); });
+          break;
+        case 7:
+          map(m.anti_heal_timing, [&] { return anti_heal_timing(); });
+          break;
+        case 8:
+          map(m.summoner_spells, [&] { return spell_entry(); });
+          break;
+        default:
+          map(m.runes, [&] { return rune_entry(); });
       }
     });
   }
@@ -834,7 +916,7 @@ class Reader {
   const char* p_ = buf_;
   const char* end_ = buf_;
   bool at_end_ = false;
-  uint64_t base_ = 0;        // stream offset of buf_[0]
+  uint64_t base_ = 0;  // stream offset of buf_[0]
   uint64_t line_ = 1;
   uint64_t line_start_ = 0;  // stream offset of the current line's first byte
   uint64_t wide_ = 0;        // UTF-8 continuation bytes read on the current line

@@ -26,13 +26,23 @@ bool in_legendary_filter(const MlRecommender& m, uint32_t id) {
   return m.legendary_item_ids.count(static_cast<int32_t>(id)) != 0;
 }
 
-double games_weight(uint32_t games) { return 0.5 + 0.5 * std::min(static_cast<double>(games) / 50.0, 1.0); }
+double games_weight(uint32_t games) {
+  return 0.5 + 0.5 * std::min(static_cast<double>(games) / 50.0, 1.0);
+}
 
-double exact_confidence(uint32_t games) { return std::min(static_cast<double>(games) / 50.0, 1.0); }
-double fallback_confidence(uint32_t games) { return std::min(static_cast<double>(games) / 100.0, 0.5); }
-double role_confidence(uint32_t games) { return std::min(static_cast<double>(games) / 200.0, 0.3); }
+double exact_confidence(uint32_t games) {
+  return std::min(static_cast<double>(games) / 50.0, 1.0);
+}
+double fallback_confidence(uint32_t games) {
+  return std::min(static_cast<double>(games) / 100.0, 0.5);
+}
+double role_confidence(uint32_t games) {
+  return std::min(static_cast<double>(games) / 200.0, 0.3);
+}
 
-double rate(uint32_t wins, uint32_t games) { return static_cast<double>(wins) / static_cast<double>(games); }
+double rate(uint32_t wins, uint32_t games) {
+  return static_cast<double>(wins) / static_cast<double>(games);
+}
 
 struct Owned {
   std::set<int64_t> ids;

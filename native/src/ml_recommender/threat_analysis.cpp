@@ -74,11 +74,16 @@ ThreatAnalysis analyze_enemy_threats(const std::vector<ThreatEnemy>& enemies, co
   for (const auto& t : entries) {
     auto& c = out.teamComposition;
     for (const auto& tag : t.tags) {
-      if (tag == "Tank") ++c.tankCount;
-      else if (tag == "Mage") ++c.magicCount;
-      else if (tag == "Assassin") ++(has_tag(t.tags, "Mage") ? c.magicCount : c.physicalCount);
-      else if (tag == "Fighter" || tag == "Marksman") ++c.physicalCount;
-      else if (tag == "Support") c.hasHealing = c.hasShielding = true;
+      if (tag == "Tank")
+        ++c.tankCount;
+      else if (tag == "Mage")
+        ++c.magicCount;
+      else if (tag == "Assassin")
+        ++(has_tag(t.tags, "Mage") ? c.magicCount : c.physicalCount);
+      else if (tag == "Fighter" || tag == "Marksman")
+        ++c.physicalCount;
+      else if (tag == "Support")
+        c.hasHealing = c.hasShielding = true;
     }
   }
   auto& c = out.teamComposition;

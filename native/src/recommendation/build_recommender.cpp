@@ -18,7 +18,7 @@ constexpr std::string_view kNoDataText =
     "No data found for {} in role {}. Try one of the MVP champions: MissFortune (BOTTOM), Jayce (TOP), Sylas (MIDDLE)";
 
 // Enemies without a measured profile are classified by name alone.
-constexpr std::string_view kApNames[] = {"Lux",    "Ahri",   "Fizz",   "Annie",  "Brand",   "Diana",     "Ziggs",
+constexpr std::string_view kApNames[] = {"Lux",    "Ahri",   "Fizz",   "Annie",  "Brand",   "Diana",    "Ziggs",
                                          "Syndra", "Veigar", "Viktor", "Xerath", "Orianna", "Malzahar", "Cassiopeia"};
 constexpr std::string_view kTrueNames[] = {"Vayne", "Fiora", "Camille"};
 
@@ -41,7 +41,9 @@ uint32_t clamp_to_u32(int64_t v) {
   return static_cast<uint32_t>(v);
 }
 
-std::string whole(float v) { return format_fixed(v, 0); }
+std::string whole(float v) {
+  return format_fixed(v, 0);
+}
 
 struct Candidate {
   int32_t item_id = 0;
@@ -80,18 +82,25 @@ EnemyProfile build_enemy_profile(const std::vector<std::string>& enemies, const 
     info.champion_name = name;
     info.role = "UNKNOWN";
     info.damage_type = classify_enemy(name, profiles, info.damage_breakdown);
-    if (info.damage_type == DamageType::Ap) ++ap;
-    else ++ad;
+    if (info.damage_type == DamageType::Ap)
+      ++ap;
+    else
+      ++ad;
     out.enemies.push_back(std::move(info));
   }
   out.ad_count = saturate_u8(ad);
   out.ap_count = saturate_u8(ap);
   const uint8_t a = out.ad_count, p = out.ap_count;
-  if (a == 4 || a == 5) out.classification = TeamDamageClass::AdHeavy;
-  else if (p == 4 || p == 5) out.classification = TeamDamageClass::ApHeavy;
-  else if (a == 3) out.classification = TeamDamageClass::AdLeaning;
-  else if (p == 3) out.classification = TeamDamageClass::ApLeaning;
-  else out.classification = TeamDamageClass::Mixed;
+  if (a == 4 || a == 5)
+    out.classification = TeamDamageClass::AdHeavy;
+  else if (p == 4 || p == 5)
+    out.classification = TeamDamageClass::ApHeavy;
+  else if (a == 3)
+    out.classification = TeamDamageClass::AdLeaning;
+  else if (p == 3)
+    out.classification = TeamDamageClass::ApLeaning;
+  else
+    out.classification = TeamDamageClass::Mixed;
   return out;
 }
 
@@ -139,7 +148,8 @@ std::vector<Candidate> score_candidates(const std::vector<PopularBuildItem>& pop
 std::string explain(const Candidate& c, const Item& item) {
   std::vector<std::string> parts;
   if (c.matchup_score > 0.0f)
-    parts.push_back(fill("{}% matchup win rate across {} games", {whole(c.matchup_score * 100.0f), to_decimal(c.games)}));
+    parts.push_back(
+        fill("{}% matchup win rate across {} games", {whole(c.matchup_score * 100.0f), to_decimal(c.games)}));
   if (c.popular_score > 0.0f) parts.push_back(fill("{}% pick rate overall", {whole(c.popular_score * 100.0f)}));
   std::string strong;
   int shown = 0;
@@ -210,11 +220,16 @@ std::vector<StatWeight> describe_item_stats(const Item& item) {
     float factor;
   };
   static constexpr Row kRows[] = {
-      {&StatVector::attack_damage, "Attack Damage", 1.0f},     {&StatVector::ability_power, "Ability Power", 1.0f},
-      {&StatVector::armor, "Armor", 1.0f},                     {&StatVector::magic_resist, "Magic Resist", 1.0f},
-      {&StatVector::health, "Health", 1.0f},                   {&StatVector::critical_chance, "Critical Chance", 100.0f},
-      {&StatVector::attack_speed, "Attack Speed", 100.0f},     {&StatVector::ability_haste, "Ability Haste", 1.0f},
-      {&StatVector::lethality, "Lethality", 1.0f},             {&StatVector::life_steal, "Life Steal", 100.0f},
+      {&StatVector::attack_damage, "Attack Damage", 1.0f},
+      {&StatVector::ability_power, "Ability Power", 1.0f},
+      {&StatVector::armor, "Armor", 1.0f},
+      {&StatVector::magic_resist, "Magic Resist", 1.0f},
+      {&StatVector::health, "Health", 1.0f},
+      {&StatVector::critical_chance, "Critical Chance", 100.0f},
+      {&StatVector::attack_speed, "Attack Speed", 100.0f},
+      {&StatVector::ability_haste, "Ability Haste", 1.0f},
+      {&StatVector::lethality, "Lethality", 1.0f},
+      {&StatVector::life_steal, "Life Steal", 100.0f},
   };
   std::vector<StatWeight> out;
   for (const auto& r : kRows) {
@@ -238,8 +253,10 @@ Result<BuildRecommendation, std::string> recommend_build(const std::string& cham
     if (!rows) return err(rows.error().message());
     if (rows->empty()) continue;
     auto it = std::find_if(table.begin(), table.end(), [&](const auto& e) { return e.first == enemy; });
-    if (it != table.end()) it->second = std::move(*rows);
-    else table.emplace_back(enemy, std::move(*rows));
+    if (it != table.end())
+      it->second = std::move(*rows);
+    else
+      table.emplace_back(enemy, std::move(*rows));
   }
 
   BuildRecommendation out;

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "app/adaptive_commands.hpp"
+
+#include <gtest/gtest.h>
 
 using namespace korvane;
 

@@ -1,9 +1,10 @@
+#include "app/engine_commands.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/engine_commands.hpp"
 #include "recommendation/match_fixture.hpp"
 #include "support/temp_dir.hpp"
 
@@ -62,8 +63,8 @@ TEST(engine_commands, get_recommendation_checks_in_order) {
     std::string expected;
   };
   const Row rows[] = {
-      {missing, &items.db, "Match database error: Match database not found at " + missing.string() +
-                               ". Run data sync first."},
+      {missing, &items.db,
+       "Match database error: Match database not found at " + missing.string() + ". Run data sync first."},
       // The table check comes before the item database is read.
       {zero_bytes, &empty_items.db, tables_text},
       {garbage, &empty_items.db, "Database error: file is not a database"},

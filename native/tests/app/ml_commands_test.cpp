@@ -1,6 +1,7 @@
+#include "app/ml_commands.hpp"
+
 #include <gtest/gtest.h>
 
-#include "app/ml_commands.hpp"
 #include "db/ml_records.hpp"
 
 using namespace korvane;
@@ -14,8 +15,7 @@ TEST(get_ml_recommendation, six_items_with_or_without_context) {
   ASSERT_EQ(plain.recommendations.size(), 6u);
   EXPECT_EQ(plain.recommendations.back().itemId, 2006);
   EXPECT_FALSE(plain.boots);  // owns boots
-  EXPECT_EQ(get_ml_recommendation(m, 86, "TOP", {"Garen"}, {3006, 3006}, std::vector<int64_t>{122},
-                                  std::string("mid")),
+  EXPECT_EQ(get_ml_recommendation(m, 86, "TOP", {"Garen"}, {3006, 3006}, std::vector<int64_t>{122}, std::string("mid")),
             plain);
 
   MlRecommender empty;

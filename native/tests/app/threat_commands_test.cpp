@@ -1,10 +1,11 @@
+#include "app/threat_commands.hpp"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/threat_commands.hpp"
 #include "common/json_writer.hpp"
 #include "support/temp_dir.hpp"
 

@@ -16,10 +16,19 @@ TEST(json_writer, floats) {
     const char* f64;
   };
   const Row rows[] = {
-      {0.0, "0.0"},        {40.0, "40.0"},     {1.0, "1.0"},         {-0.0, "-0.0"},
-      {0.5, "0.5"},        {12.5, "12.5"},     {1e-5, "0.00001"},    {1e-6, "1e-6"},
-      {1.5e-7, "1.5e-7"},  {1e15, "1000000000000000.0"},             {1e16, "1e16"},
-      {1e20, "1e20"},      {123456789012345680.0, "1.2345678901234568e17"},
+      {0.0, "0.0"},
+      {40.0, "40.0"},
+      {1.0, "1.0"},
+      {-0.0, "-0.0"},
+      {0.5, "0.5"},
+      {12.5, "12.5"},
+      {1e-5, "0.00001"},
+      {1e-6, "1e-6"},
+      {1.5e-7, "1.5e-7"},
+      {1e15, "1000000000000000.0"},
+      {1e16, "1e16"},
+      {1e20, "1e20"},
+      {123456789012345680.0, "1.2345678901234568e17"},
       {0.1 + 0.2, "0.30000000000000004"},
   };
   for (const auto& r : rows) {
@@ -31,7 +40,7 @@ TEST(json_writer, floats) {
     float v;
     const char* f32;
   };
-  const RowF frows[] = {{0.1f, "0.1"}, {1.0f / 3, "0.33333334"}, {40.0f, "40.0"}, {123456792.0f, "123456790.0"},
+  const RowF frows[] = {{0.1f, "0.1"},   {1.0f / 3, "0.33333334"}, {40.0f, "40.0"}, {123456792.0f, "123456790.0"},
                         {1e-7f, "1e-7"}, {1e20f, "1e20"}};
   for (const auto& r : frows) {
     std::string s;
@@ -48,7 +57,11 @@ TEST(json_writer, strings_and_structure) {
   JsonWriter w;
   w.begin_object().key("a").str("q\"b\\\b\t\n\f\r\x01\x1f/\x7f").key("u").u64(18446744073709551615ull);
   w.key("l").begin_array().i64(-1).null().boolean(true).begin_object().end_object().end_array();
-  w.key("bad").str("x\xff" "y").end_object();
+  w.key("bad")
+      .str(
+          "x\xff"
+          "y")
+      .end_object();
   EXPECT_EQ(w.text(),
             "{\"a\":\"q\\\"b\\\\\\b\\t\\n\\f\\r\\u0001\\u001f/\x7f\",\"u\":18446744073709551615,"
             "\"l\":[-1,null,true,{}],\"bad\":\"x\xEF\xBF\xBDy\"}");
@@ -95,8 +108,8 @@ TEST(json_reader, floats_read_from_text) {
 }
 
 TEST(json_reader, documents) {
-  const char* bad[] = {"", "\xEF\xBB\xBF{}", "{} x", "[1,]", "{\"a\":1,}", "01", "\"\x01\"", "\"\xff\"",
-                       "\"\\ud800\"", "// c\n{}"};
+  const char* bad[] = {"",   "\xEF\xBB\xBF{}", "{} x",     "[1,]",        "{\"a\":1,}",
+                       "01", "\"\x01\"",       "\"\xff\"", "\"\\ud800\"", "// c\n{}"};
   for (const char* t : bad) EXPECT_FALSE(parse_json(t)) << t;
   EXPECT_TRUE(parse_json(" \t\r\n{} \n"));
   EXPECT_TRUE(parse_json(std::string(128, '[') + std::string(128, ']')));

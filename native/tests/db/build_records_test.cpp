@@ -1,9 +1,9 @@
+#include "db/build_records.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
-
-#include "db/build_records.hpp"
 
 using namespace korvane;
 
@@ -67,14 +67,20 @@ TEST(build_records, json) {
       "{\"champion_name\":\"Zed\",\"role\":\"UNKNOWN\",\"damage_type\":\"ad\",\"damage_breakdown\":"
       "{\"physical_pct\":0.75,\"magic_pct\":0.2,\"true_pct\":0.05,\"games\":12}},"
       "{\"champion_name\":\"Lux\",\"role\":\"UNKNOWN\",\"damage_type\":\"ap\",\"damage_breakdown\":null}]},"
-      "\"recommended_items\":[{\"item\":" + it + ",\"slot\":1,\"reasoning\":{\"efficiency_score\":0.4125,"
+      "\"recommended_items\":[{\"item\":" +
+      it +
+      ",\"slot\":1,\"reasoning\":{\"efficiency_score\":0.4125,"
       "\"stat_contribution\":[{\"stat_name\":\"Attack Damage\",\"value\":40.0,\"weight\":1.0}],"
       "\"matchup_winrates\":[{\"enemy_champion\":\"Zed\",\"win_rate\":62.5,\"games\":10}],"
       "\"explanation\":\"Why \\\"not\\\"\"}}],"
       "\"recommended_boots\":null,"
-      "\"popular_build\":{\"items\":[" + it + "],\"boots\":null,\"win_rate\":50.0,\"games\":120,"
+      "\"popular_build\":{\"items\":[" +
+      it +
+      "],\"boots\":null,\"win_rate\":50.0,\"games\":120,"
       "\"source\":\"pick_rate\"},"
-      "\"total_stats\":" + stat_vector_json(item.stats) + ",\"total_cost\":3000,\"win_rate_delta\":12.5,"
+      "\"total_stats\":" +
+      stat_vector_json(item.stats) +
+      ",\"total_cost\":3000,\"win_rate_delta\":12.5,"
       "\"summary\":[\"Against AD-leaning team\"],\"confidence\":\"very_low\","
       "\"debug\":{\"scoring_factors\":{\"popular_weight\":0.5,\"matchup_weight\":0.5,\"min_matchup_games\":2},"
       "\"stat_weights\":[],\"runner_ups\":[{\"item_name\":\"Bow\",\"item_id\":6672,\"score\":null,"
@@ -85,7 +91,8 @@ TEST(build_records, json) {
   const std::string empty = build_recommendation_json(BuildRecommendation{});
   EXPECT_NE(empty.find("\"recommended_items\":[],\"recommended_boots\":null,"
                        "\"popular_build\":{\"items\":[],\"boots\":null,\"win_rate\":0.0,\"games\":0,\"source\":\"\"},"
-                       "\"total_stats\":" + stat_vector_json(StatVector{})),
+                       "\"total_stats\":" +
+                       stat_vector_json(StatVector{})),
             std::string::npos)
       << empty;
 }

@@ -1,9 +1,9 @@
+#include "db/client_records.hpp"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
-
-#include "db/client_records.hpp"
 
 using namespace korvane;
 
@@ -44,10 +44,12 @@ TEST(client_records, champ_select_state) {
   };
   for (const auto& r : rows) EXPECT_EQ(champ_select_state_json(r.state), r.json);
 
-  const std::pair<ChampSelectPhase, const char*> phases[] = {
-      {ChampSelectPhase::None, "none"},           {ChampSelectPhase::Planning, "planning"},
-      {ChampSelectPhase::Banning, "banning"},     {ChampSelectPhase::Picking, "picking"},
-      {ChampSelectPhase::Finalizing, "finalizing"}, {ChampSelectPhase::Complete, "complete"}};
+  const std::pair<ChampSelectPhase, const char*> phases[] = {{ChampSelectPhase::None, "none"},
+                                                             {ChampSelectPhase::Planning, "planning"},
+                                                             {ChampSelectPhase::Banning, "banning"},
+                                                             {ChampSelectPhase::Picking, "picking"},
+                                                             {ChampSelectPhase::Finalizing, "finalizing"},
+                                                             {ChampSelectPhase::Complete, "complete"}};
   for (auto [p, text] : phases) EXPECT_EQ(champ_select_phase_text(p), text);
 }
 
@@ -64,7 +66,8 @@ TEST(client_records, status_records) {
        R"({"connected":true,"summoner_name":"Tab\t\"Q\"\\","error":null})"},
       {connection_status_json(ConnectionStatus{false, std::nullopt, std::string("Lockfile error: x\x01")}),
        R"({"connected":false,"summoner_name":null,"error":"Lockfile error: x\u0001"})"},
-      {rune_page_json(RunePage{"Korvane: Ahri", 8100, 8200, {8112, 8139, 8138, 8135, 8226, 8210, 5008, 5008, 5011}, true}),
+      {rune_page_json(
+           RunePage{"Korvane: Ahri", 8100, 8200, {8112, 8139, 8138, 8135, 8226, 8210, 5008, 5008, 5011}, true}),
        R"({"name":"Korvane: Ahri","primaryStyleId":8100,"subStyleId":8200,)"
        R"("selectedPerkIds":[8112,8139,8138,8135,8226,8210,5008,5008,5011],"current":true})"},
   };

@@ -1,3 +1,5 @@
+#include "db/database.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "db/database.hpp"
 #include "support/raw_sqlite.hpp"
 #include "support/temp_dir.hpp"
 
@@ -30,8 +31,10 @@ class ScopedEnv {
     set("HOME", saved_[1]);
   }
   static void set(const char* name, const std::optional<std::string>& v) {
-    if (v) setenv(name, v->c_str(), 1);
-    else unsetenv(name);
+    if (v)
+      setenv(name, v->c_str(), 1);
+    else
+      unsetenv(name);
   }
 
  private:
@@ -135,23 +138,31 @@ TEST(item_db, fresh_folder_schema_and_reopen) {
   test::RawSqlite raw(file);
   EXPECT_EQ(raw.rows("SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
                      "ORDER BY rowid"),
-            (std::vector<std::string>{"table|items", "table|champions", "table|meta_builds",
-                                      "table|matchup_builds", "table|meta", "index|idx_items_category",
-                                      "index|idx_champions_key", "index|idx_meta_builds_champ",
-                                      "index|idx_matchup_builds_champ"}));
+            (std::vector<std::string>{"table|items", "table|champions", "table|meta_builds", "table|matchup_builds",
+                                      "table|meta", "index|idx_items_category", "index|idx_champions_key",
+                                      "index|idx_meta_builds_champ", "index|idx_matchup_builds_champ"}));
   EXPECT_EQ(raw.rows("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info('items')"),
-            (std::vector<std::string>{
-                "id|INTEGER|0|NULL|1",          "name|TEXT|1|NULL|0",
-                "description|TEXT|1|''|0",      "plaintext|TEXT|1|''|0",
-                "icon|TEXT|1|''|0",             "stats_json|TEXT|1|'{}'|0",
-                "gold_base|INTEGER|1|0|0",      "gold_total|INTEGER|1|0|0",
-                "gold_sell|INTEGER|1|0|0",      "gold_purchasable|INTEGER|1|1|0",
-                "passives|INTEGER|1|0|0",       "category|TEXT|1|'basic'|0",
-                "from_items|TEXT|1|'[]'|0",     "into_items|TEXT|1|'[]'|0",
-                "tags|TEXT|1|'[]'|0",           "available_sr|INTEGER|1|1|0",
-                "available_aram|INTEGER|1|1|0", "required_champion|TEXT|0|NULL|0",
-                "melee_only|INTEGER|1|0|0",     "ranged_only|INTEGER|1|0|0",
-                "updated_at|INTEGER|1|0|0"}));
+            (std::vector<std::string>{"id|INTEGER|0|NULL|1",
+                                      "name|TEXT|1|NULL|0",
+                                      "description|TEXT|1|''|0",
+                                      "plaintext|TEXT|1|''|0",
+                                      "icon|TEXT|1|''|0",
+                                      "stats_json|TEXT|1|'{}'|0",
+                                      "gold_base|INTEGER|1|0|0",
+                                      "gold_total|INTEGER|1|0|0",
+                                      "gold_sell|INTEGER|1|0|0",
+                                      "gold_purchasable|INTEGER|1|1|0",
+                                      "passives|INTEGER|1|0|0",
+                                      "category|TEXT|1|'basic'|0",
+                                      "from_items|TEXT|1|'[]'|0",
+                                      "into_items|TEXT|1|'[]'|0",
+                                      "tags|TEXT|1|'[]'|0",
+                                      "available_sr|INTEGER|1|1|0",
+                                      "available_aram|INTEGER|1|1|0",
+                                      "required_champion|TEXT|0|NULL|0",
+                                      "melee_only|INTEGER|1|0|0",
+                                      "ranged_only|INTEGER|1|0|0",
+                                      "updated_at|INTEGER|1|0|0"}));
   EXPECT_EQ(raw.rows("SELECT group_concat(name || ':' || type || ':' || \"notnull\" || ':' || "
                      "ifnull(dflt_value, '-') || ':' || pk, ',') FROM pragma_table_info('meta_builds')"),
             (std::vector<std::string>{
@@ -176,9 +187,8 @@ TEST(item_db, fresh_folder_schema_and_reopen) {
   EXPECT_EQ(raw.rows("SELECT m.name, group_concat(i.name, ',') FROM sqlite_master m, pragma_index_info(m.name) i "
                      "WHERE m.type = 'index' GROUP BY m.name ORDER BY m.name"),
             (std::vector<std::string>{
-                "idx_champions_key|key", "idx_items_category|category",
-                "idx_matchup_builds_champ|champion_id,position", "idx_meta_builds_champ|champion_id,position",
-                "sqlite_autoindex_champions_1|key",
+                "idx_champions_key|key", "idx_items_category|category", "idx_matchup_builds_champ|champion_id,position",
+                "idx_meta_builds_champ|champion_id,position", "sqlite_autoindex_champions_1|key",
                 "sqlite_autoindex_matchup_builds_1|champion_id,position,enemy_champion_id,enemy_position,patch",
                 "sqlite_autoindex_meta_1|key", "sqlite_autoindex_meta_builds_1|champion_id,position,patch"}));
 
@@ -315,8 +325,8 @@ TEST(item_db, rows_written_by_other_means) {
          EXPECT_TRUE(i.into.empty());
          EXPECT_TRUE(i.tags.empty());
        }},
-      {"INSERT INTO items (id, name, from_items, into_items, tags) VALUES (907, 'junk', '[1] x', '[\"3\"]', 'no')",
-       907, true,
+      {"INSERT INTO items (id, name, from_items, into_items, tags) VALUES (907, 'junk', '[1] x', '[\"3\"]', 'no')", 907,
+       true,
        [](const Item& i) {
          EXPECT_TRUE(i.from.empty());
          EXPECT_TRUE(i.into.empty());
@@ -339,8 +349,7 @@ TEST(item_db, rows_written_by_other_means) {
       {"INSERT INTO items (id, name, stats_json) VALUES (910, 'blobstats', CAST('{}' AS BLOB))", 910, false, nullptr},
       {"INSERT INTO items (id, name, gold_base) VALUES (911, 'real', 1.5)", 911, false, nullptr},
       {"INSERT INTO items (id, name) VALUES (912, CAST('blob' AS BLOB))", 912, false, nullptr},
-      {"INSERT INTO items (id, name, tags) VALUES (913, 'bad utf8', CAST(X'5B22FF225D' AS TEXT))", 913, false,
-       nullptr},
+      {"INSERT INTO items (id, name, tags) VALUES (913, 'bad utf8', CAST(X'5B22FF225D' AS TEXT))", 913, false, nullptr},
       {"INSERT INTO items (id, name, melee_only) VALUES (914, 'realflag', 0.5)", 914, false, nullptr},
   };
   test::RawSqlite raw(file);

@@ -1,8 +1,8 @@
+#include "db/errors.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "db/errors.hpp"
 
 using namespace korvane;
 

@@ -1,3 +1,5 @@
+#include "db/item.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,8 +7,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-
-#include "db/item.hpp"
 
 using namespace korvane;
 
@@ -133,7 +133,8 @@ TEST(stat_vector, reading) {
   EXPECT_EQ(parse_stat_vector(dup).error(), "duplicate field `armor`");
   EXPECT_EQ(parse_stat_vector(missing).error(), "missing field `omnivamp`");
   EXPECT_EQ(parse_stat_vector("{}").error(), "missing field `attack_damage`");
-  EXPECT_EQ(parse_stat_vector(number_array(25)).error(), "invalid length 25, expected struct StatVector with 26 elements");
+  EXPECT_EQ(parse_stat_vector(number_array(25)).error(),
+            "invalid length 25, expected struct StatVector with 26 elements");
 }
 
 TEST(item_category, texts) {
@@ -207,14 +208,15 @@ TEST(item, json_text) {
   it.ranged_only = true;
 
   std::string stats = stat_vector_json(it.stats);
-  EXPECT_EQ(item_json(it),
-            "{\"id\":3031,\"name\":\"Infinity \\\"Edge\\\"\",\"description\":\"<mainText>a\\\\b\\n</mainText>\","
-            "\"plaintext\":\"\",\"icon\":\"http://x/3031.png\",\"stats\":" +
-                stats +
-                ",\"gold\":{\"base\":625,\"total\":3400,\"sell\":2380,\"purchasable\":true},\"passives\":34,"
-                "\"category\":\"jungle_item\",\"from\":[1038,1037],\"into\":[],\"tags\":[\"Damage\",\"CriticalStrike\"],"
-                "\"available_on_sr\":true,\"available_on_aram\":false,\"required_champion\":null,"
-                "\"required_ally\":\"Ornn\",\"melee_only\":false,\"ranged_only\":true}");
+  EXPECT_EQ(
+      item_json(it),
+      "{\"id\":3031,\"name\":\"Infinity \\\"Edge\\\"\",\"description\":\"<mainText>a\\\\b\\n</mainText>\","
+      "\"plaintext\":\"\",\"icon\":\"http://x/3031.png\",\"stats\":" +
+          stats +
+          ",\"gold\":{\"base\":625,\"total\":3400,\"sell\":2380,\"purchasable\":true},\"passives\":34,"
+          "\"category\":\"jungle_item\",\"from\":[1038,1037],\"into\":[],\"tags\":[\"Damage\",\"CriticalStrike\"],"
+          "\"available_on_sr\":true,\"available_on_aram\":false,\"required_champion\":null,"
+          "\"required_ally\":\"Ornn\",\"melee_only\":false,\"ranged_only\":true}");
 
   JsonWriter w;
   write_item_gold(w, ItemGold{-1, 0, 2147483647, false});

@@ -1,10 +1,10 @@
+#include "db/ml_records.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <string>
-
-#include "db/ml_records.hpp"
 
 using namespace korvane;
 

@@ -1,19 +1,20 @@
+#include "db/threat_records.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "db/threat_records.hpp"
-
 using namespace korvane;
 
 namespace {
 
-const char* kFull =
-    R"({"championId":157,"championName":"Yasuo","position":"MIDDLE","kills":5,"deaths":2,"assists":3,)"
-    R"("estimatedGold":9000,"items":[3031,6672]})";
+const char* kFull = R"({"championId":157,"championName":"Yasuo","position":"MIDDLE","kills":5,"deaths":2,"assists":3,)"
+                    R"("estimatedGold":9000,"items":[3031,6672]})";
 
-ThreatAnalysisInput yasuo() { return {157, "Yasuo", "MIDDLE", 5, 2, 3, 9000, {3031, 6672}}; }
+ThreatAnalysisInput yasuo() {
+  return {157, "Yasuo", "MIDDLE", 5, 2, 3, 9000, {3031, 6672}};
+}
 
 ReadResult<ThreatAnalysisInput> read_input(const std::string& text) {
   auto v = parse_json(text);
@@ -46,7 +47,8 @@ TEST(threat_records, input_reader) {
       {R"({"championId":1,"championName":"A","position":"","assists":0,"estimatedGold":0,"items":[]})",
        "missing field `kills`",
        {}},
-      {R"([157,"Yasuo","MIDDLE",5,2,3,9000])", "invalid length 7, expected struct ThreatAnalysisInput with 8 elements",
+      {R"([157,"Yasuo","MIDDLE",5,2,3,9000])",
+       "invalid length 7, expected struct ThreatAnalysisInput with 8 elements",
        {}},
       {R"([157,"Yasuo","MIDDLE",5,2,3,9000,[],1])", "invalid length 9, expected fewer elements in array", {}},
       {R"({"championId":1,"championName":"A","position":"","kills":0,"deaths":0,"assists":0,)"

@@ -1,9 +1,10 @@
+#include "match_db/match_db.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "match_db/match_db.hpp"
 #include "support/raw_sqlite.hpp"
 #include "support/temp_dir.hpp"
 
@@ -50,7 +51,6 @@ TEST(match_db, opening) {
   ASSERT_FALSE(check);
   EXPECT_EQ(check.error().kind, MatchDbError::Kind::Sqlite);
   EXPECT_EQ(check.error().message(), "Database error: file is not a database");
-
 }
 
 TEST(match_db, required_tables) {
@@ -88,19 +88,18 @@ TEST(match_db, required_tables) {
 
 TEST(match_db, matchup_item_stats) {
   test::TempDir tmp;
-  MatchDb db = open_ok(test::make_db(tmp / "m.db",
-                                     std::string(kRequired) +
-                                         "INSERT INTO matchup_item_stats VALUES"
-                                         "('Ahri','MIDDLE','Zed','MIDDLE',3157,40,22,55.0),"
-                                         "('Ahri','MIDDLE','Zed','MIDDLE',3089,30,20,66.5),"
-                                         "('Ahri','MIDDLE','Zed','MIDDLE',3135,10,5,55),"
-                                         "('Ahri','MIDDLE','Zed','MIDDLE',3020,10,5,NULL),"
-                                         "('Ahri','MIDDLE','Zed','MIDDLE',3000000000,10,9,90.0),"
-                                         "('Ahri','MIDDLE','Zed','MIDDLE',3165,10,9,'high'),"
-                                         "('Ahri','MIDDLE','Zed','MIDDLE',3102,2,1,50.25),"
-                                         "('Ahri','TOP','Zed','MIDDLE',1,1,1,99.0),"
-                                         "('Ahri','MIDDLE','Yasuo','MIDDLE',2,1,1,99.0),"
-                                         "('ahri','MIDDLE','Zed','MIDDLE',3,1,1,99.0);"));
+  MatchDb db = open_ok(test::make_db(tmp / "m.db", std::string(kRequired) +
+                                                       "INSERT INTO matchup_item_stats VALUES"
+                                                       "('Ahri','MIDDLE','Zed','MIDDLE',3157,40,22,55.0),"
+                                                       "('Ahri','MIDDLE','Zed','MIDDLE',3089,30,20,66.5),"
+                                                       "('Ahri','MIDDLE','Zed','MIDDLE',3135,10,5,55),"
+                                                       "('Ahri','MIDDLE','Zed','MIDDLE',3020,10,5,NULL),"
+                                                       "('Ahri','MIDDLE','Zed','MIDDLE',3000000000,10,9,90.0),"
+                                                       "('Ahri','MIDDLE','Zed','MIDDLE',3165,10,9,'high'),"
+                                                       "('Ahri','MIDDLE','Zed','MIDDLE',3102,2,1,50.25),"
+                                                       "('Ahri','TOP','Zed','MIDDLE',1,1,1,99.0),"
+                                                       "('Ahri','MIDDLE','Yasuo','MIDDLE',2,1,1,99.0),"
+                                                       "('ahri','MIDDLE','Zed','MIDDLE',3,1,1,99.0);"));
   auto rows = get_matchup_item_stats(db, "Ahri", "MIDDLE", "Zed");
   ASSERT_TRUE(rows) << rows.error().message();
   std::vector<int32_t> ids;
@@ -124,15 +123,14 @@ TEST(match_db, matchup_item_stats) {
 
 TEST(match_db, popular_build) {
   test::TempDir tmp;
-  MatchDb db = open_ok(test::make_db(tmp / "m.db",
-                                     std::string(kRequired) +
-                                         "INSERT INTO popular_builds VALUES"
-                                         "('Jinx','BOTTOM',3031,100,55,55.0,40,2),"
-                                         "('Jinx','BOTTOM',6672,120,66,55.0,48.5,1),"
-                                         "('Jinx','BOTTOM',3006,90,50,52.5,36.0,0),"
-                                         "('Jinx','BOTTOM',3094,80,40,50.0,32.0,2.5),"
-                                         "('Jinx','BOTTOM',3036,70,35,50.0,28.0,3),"
-                                         "('Jinx','MIDDLE',3089,1,1,100.0,1.0,0);"));
+  MatchDb db =
+      open_ok(test::make_db(tmp / "m.db", std::string(kRequired) + "INSERT INTO popular_builds VALUES"
+                                                                   "('Jinx','BOTTOM',3031,100,55,55.0,40,2),"
+                                                                   "('Jinx','BOTTOM',6672,120,66,55.0,48.5,1),"
+                                                                   "('Jinx','BOTTOM',3006,90,50,52.5,36.0,0),"
+                                                                   "('Jinx','BOTTOM',3094,80,40,50.0,32.0,2.5),"
+                                                                   "('Jinx','BOTTOM',3036,70,35,50.0,28.0,3),"
+                                                                   "('Jinx','MIDDLE',3089,1,1,100.0,1.0,0);"));
   auto rows = get_popular_build(db, "Jinx", "BOTTOM");
   ASSERT_TRUE(rows) << rows.error().message();
   std::vector<int32_t> ids;
@@ -161,10 +159,14 @@ TEST(match_db, champion_damage_profiles) {
       "\"trueDamageDealtToChampions\":300,\"totalDamageDealtToChampions\":1000}'),"
       "('Ahri','{\"physicalDamageDealtToChampions\":5,\"magicDamageDealtToChampions\":5,"
       "\"trueDamageDealtToChampions\":5,\"totalDamageDealtToChampions\":0}'),"
-      "('Zed','{\"physicalDamageDealtToChampions\":1,\"magicDamageDealtToChampions\":0,\"trueDamageDealtToChampions\":0,\"totalDamageDealtToChampions\":1}'),"
-      "('Zed','{\"physicalDamageDealtToChampions\":1,\"magicDamageDealtToChampions\":0,\"trueDamageDealtToChampions\":0,\"totalDamageDealtToChampions\":1}'),"
-      "('Zed','{\"physicalDamageDealtToChampions\":1,\"magicDamageDealtToChampions\":0,\"trueDamageDealtToChampions\":0,\"totalDamageDealtToChampions\":1}'),"
-      "('Zed','{\"physicalDamageDealtToChampions\":1,\"magicDamageDealtToChampions\":0,\"trueDamageDealtToChampions\":0,\"totalDamageDealtToChampions\":1}');";
+      "('Zed','{\"physicalDamageDealtToChampions\":1,\"magicDamageDealtToChampions\":0,\"trueDamageDealtToChampions\":"
+      "0,\"totalDamageDealtToChampions\":1}'),"
+      "('Zed','{\"physicalDamageDealtToChampions\":1,\"magicDamageDealtToChampions\":0,\"trueDamageDealtToChampions\":"
+      "0,\"totalDamageDealtToChampions\":1}'),"
+      "('Zed','{\"physicalDamageDealtToChampions\":1,\"magicDamageDealtToChampions\":0,\"trueDamageDealtToChampions\":"
+      "0,\"totalDamageDealtToChampions\":1}'),"
+      "('Zed','{\"physicalDamageDealtToChampions\":1,\"magicDamageDealtToChampions\":0,\"trueDamageDealtToChampions\":"
+      "0,\"totalDamageDealtToChampions\":1}');";
   test::TempDir tmp;
   MatchDb db = open_ok(test::make_db(tmp / "ok.db", dmg + rows));
   auto got = get_champion_damage_profiles(db, 5);
@@ -202,16 +204,16 @@ TEST(match_db, champion_damage_profiles) {
 TEST(match_db, failing_step_fails_the_query) {
   test::TempDir tmp;
   // A row in the middle raises inside SQLite while the rows are stepped.
-  MatchDb db = open_ok(test::make_db(
-      tmp / "m.db",
-      "CREATE TABLE champion_item_stats (x); CREATE TABLE champion_stats (x);"
-      "CREATE TABLE base (n INTEGER); INSERT INTO base VALUES (1), (2), (3), (4);"
-      "CREATE VIEW matchup_item_stats AS SELECT 'Ahri' AS champion, 'MIDDLE' AS role, 'Zed' AS enemy, "
-      "'MIDDLE' AS enemy_role, n + json_array_length(CASE WHEN n = 3 THEN 'x' ELSE '[]' END) AS item_id, "
-      "10 AS games, 5 AS wins, 50.0 AS win_rate FROM base;"
-      "CREATE VIEW popular_builds AS SELECT 'Ahri' AS champion_name, 'MIDDLE' AS role, "
-      "n + json_array_length(CASE WHEN n = 3 THEN 'x' ELSE '[]' END) AS item_id, 10 AS games, 5 AS wins, "
-      "50.0 AS win_rate, 10.0 AS pick_rate, n AS item_order FROM base;"));
+  MatchDb db = open_ok(
+      test::make_db(tmp / "m.db",
+                    "CREATE TABLE champion_item_stats (x); CREATE TABLE champion_stats (x);"
+                    "CREATE TABLE base (n INTEGER); INSERT INTO base VALUES (1), (2), (3), (4);"
+                    "CREATE VIEW matchup_item_stats AS SELECT 'Ahri' AS champion, 'MIDDLE' AS role, 'Zed' AS enemy, "
+                    "'MIDDLE' AS enemy_role, n + json_array_length(CASE WHEN n = 3 THEN 'x' ELSE '[]' END) AS item_id, "
+                    "10 AS games, 5 AS wins, 50.0 AS win_rate FROM base;"
+                    "CREATE VIEW popular_builds AS SELECT 'Ahri' AS champion_name, 'MIDDLE' AS role, "
+                    "n + json_array_length(CASE WHEN n = 3 THEN 'x' ELSE '[]' END) AS item_id, 10 AS games, 5 AS wins, "
+                    "50.0 AS win_rate, 10.0 AS pick_rate, n AS item_order FROM base;"));
   auto matchup = get_matchup_item_stats(db, "Ahri", "MIDDLE", "Zed");
   ASSERT_FALSE(matchup);
   EXPECT_EQ(matchup.error().message(), "Database error: malformed JSON");

@@ -1,8 +1,9 @@
+#include "ml_adaptive/adaptive_model.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "ml_adaptive/adaptive_model.hpp"
 #include "support/temp_dir.hpp"
 #include "test_models.hpp"
 
@@ -60,14 +61,14 @@ TEST(adaptive_model, output_contract) {
     std::optional<float> expected;  // none: no result
   };
   const Row rows[] = {
-      {"item_cost", 0.34f},           // [1 - p, p] with p = cost / 10000
-      {"echo", 12.5f},                // the row itself: column 1
-      {"label_only", 0.5f},           // one output
-      {"second_1x1", 0.5f},           // [1, 1]
-      {"second_rank1", 0.5f},         // [2]
-      {"second_empty", 0.5f},         // [0, 2]
+      {"item_cost", 0.34f},            // [1 - p, p] with p = cost / 10000
+      {"echo", 12.5f},                 // the row itself: column 1
+      {"label_only", 0.5f},            // one output
+      {"second_1x1", 0.5f},            // [1, 1]
+      {"second_rank1", 0.5f},          // [2]
+      {"second_empty", 0.5f},          // [0, 2]
       {"int64_second", std::nullopt},  // not float
-      {"over_one", 1.2f},             // passed on unclamped
+      {"over_one", 1.2f},              // passed on unclamped
   };
   for (const auto& r : rows) {
     auto m = load_adaptive_model(test::test_model(r.model));

@@ -1,10 +1,11 @@
+#include "ml_adaptive/adaptive_predict.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <map>
 
-#include "ml_adaptive/adaptive_predict.hpp"
 #include "test_models.hpp"
 
 using namespace korvane;
@@ -58,7 +59,9 @@ TEST(adaptive_predict, feature_rows) {
   };
   std::vector<Case> cases;
 
-  cases.push_back({"three enemies", three_enemy_state(), &info.at(3157),
+  cases.push_back({"three enemies",
+                   three_enemy_state(),
+                   &info.at(3157),
                    {{0, 103},
                     {1, 10},
                     {2, 5},  // four entries, duplicates counted
@@ -71,16 +74,16 @@ TEST(adaptive_predict, feature_rows) {
                     {9, 8},
                     {10, 1.85f / 3},
                     {11, 1.15f / 3},
-                    {12 + 5, 1},       // rank 1: 22, adc, 12.0
-                    {20 + 2, 1},       // rank 2: 5, ad_bruiser, 9.9
-                    {28 + 6, 1},       // rank 3: 1, mage, 6.9
+                    {12 + 5, 1},  // rank 1: 22, adc, 12.0
+                    {20 + 2, 1},  // rank 2: 5, ad_bruiser, 9.9
+                    {28 + 6, 1},  // rank 3: 1, mage, 6.9
                     {52, 12.0f},
                     {53, 9.0f * 1.1f},
                     {54, 6.0f * 1.15f},
-                    {58, 1},           // 3157: AP and armor
+                    {58, 1},  // 3157: AP and armor
                     {59, 1},
                     {62, 3250},
-                    {65, 1}}});        // "middle" is MIDDLE
+                    {65, 1}}});  // "middle" is MIDDLE
 
   LiveGameState empty;
   empty.gameTime = 59;
@@ -94,12 +97,13 @@ TEST(adaptive_predict, feature_rows) {
   seven.myGold = 6000;
   seven.myKda = {std::numeric_limits<int32_t>::max(), -1, 0};
   seven.myCs = 200;
-  seven.enemies = {enemy(3, 5000, "TOP"),   enemy(7, 5000, "TOP"),   enemy(91, 12000, ""),
-                   enemy(16, 2000, "UTILITY"), enemy(8, 8000, "TOP"), enemy(0, 3000, "TOP"),
-                   enemy(15, 4000, "TOP")};
+  seven.enemies = {enemy(3, 5000, "TOP"), enemy(7, 5000, "TOP"), enemy(91, 12000, ""),  enemy(16, 2000, "UTILITY"),
+                   enemy(8, 8000, "TOP"), enemy(0, 3000, "TOP"), enemy(15, 4000, "TOP")};
   const float phys = 0.5f + 0.15f + 0.85f + 0.15f + 0.15f + 0.5f + 0.5f;
   const float magic = 0.5f + 0.85f + 0.15f + 0.85f + 0.85f + 0.5f + 0.5f;
-  cases.push_back({"seven enemies", seven, &info.at(3075),
+  cases.push_back({"seven enemies",
+                   seven,
+                   &info.at(3075),
                    {{1, 25},
                     {2, 1},
                     {3, 6000.0f - 39000.0f / 7},
@@ -139,8 +143,18 @@ TEST(adaptive_predict, role_columns) {
     const char* position;
     int column;  // -1: none set
   };
-  const Row rows[] = {{"", -1},      {"TOP", 63},     {"jungle", 64}, {"Middle", 65}, {"m\xC4\xB1" "ddle", 65},
-                      {"bottom", 66}, {"UTILITY", 67}, {"NONE", -1},   {"top ", -1},   {"MID", -1}};
+  const Row rows[] = {{"", -1},
+                      {"TOP", 63},
+                      {"jungle", 64},
+                      {"Middle", 65},
+                      {"m\xC4\xB1"
+                       "ddle",
+                       65},
+                      {"bottom", 66},
+                      {"UTILITY", 67},
+                      {"NONE", -1},
+                      {"top ", -1},
+                      {"MID", -1}};
   for (const auto& r : rows) {
     LiveGameState s;
     s.myPosition = r.position;
@@ -171,9 +185,15 @@ TEST(adaptive_predict, confidence_and_context) {
     float confidence;
   };
   const Row rows[] = {
-      {0, 5000, 0.3f},      {5, 5000, 0.7f},       {40, 5000, 1.0f},
-      {40.5, 5000, 0.675f}, {46, 5000, 0.4f},      {50, 5000, 0.4f},
-      {20, 0, 0.41428572f}, {20, 11001, 0.33142856f}, {20, -1001, 0.33142856f},
+      {0, 5000, 0.3f},
+      {5, 5000, 0.7f},
+      {40, 5000, 1.0f},
+      {40.5, 5000, 0.675f},
+      {46, 5000, 0.4f},
+      {50, 5000, 0.4f},
+      {20, 0, 0.41428572f},
+      {20, 11001, 0.33142856f},
+      {20, -1001, 0.33142856f},
       {0, 0, 0.3f},  // 0.15 raised to the floor
       {20, std::numeric_limits<int32_t>::min(), 0.33142856f},
   };
@@ -259,13 +279,14 @@ TEST(adaptive_predict, json) {
   item.compositionSummary = {1.0f, 0.0f, 0, 0, "heavy_ad"};
   item.recommendationReason = "Counters heavy AD composition (1 threats)";
   r.items.push_back(item);
-  EXPECT_EQ(adaptive_recommendation_json(r),
-            "{\"items\":[{\"itemId\":3075,\"winProbability\":0.55,\"deltaVsBaseline\":0.050000012,"
-            "\"confidence\":0.7,\"reasoning\":\"Slight edge\",\"counteredThreats\":[{\"championId\":22,"
-            "\"championName\":\"Ash\",\"archetype\":\"adc\",\"threatContribution\":0.5,\"isPrimary\":true}],"
-            "\"compositionSummary\":{\"physicalRatio\":1.0,\"magicRatio\":0.0,\"tankCount\":0,\"assassinCount\":0,"
-            "\"dominantPattern\":\"heavy_ad\"},\"recommendationReason\":\"Counters heavy AD composition (1 threats)\"}],"
-            "\"modelVersion\":\"1.0.0\",\"gameContext\":{\"gamePhase\":\"mid\",\"goldState\":\"even\"}}");
+  EXPECT_EQ(
+      adaptive_recommendation_json(r),
+      "{\"items\":[{\"itemId\":3075,\"winProbability\":0.55,\"deltaVsBaseline\":0.050000012,"
+      "\"confidence\":0.7,\"reasoning\":\"Slight edge\",\"counteredThreats\":[{\"championId\":22,"
+      "\"championName\":\"Ash\",\"archetype\":\"adc\",\"threatContribution\":0.5,\"isPrimary\":true}],"
+      "\"compositionSummary\":{\"physicalRatio\":1.0,\"magicRatio\":0.0,\"tankCount\":0,\"assassinCount\":0,"
+      "\"dominantPattern\":\"heavy_ad\"},\"recommendationReason\":\"Counters heavy AD composition (1 threats)\"}],"
+      "\"modelVersion\":\"1.0.0\",\"gameContext\":{\"gamePhase\":\"mid\",\"goldState\":\"even\"}}");
 
   AdaptiveRecommendation none;
   none.gameContext = {"early", "behind"};

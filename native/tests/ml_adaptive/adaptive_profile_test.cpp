@@ -1,9 +1,9 @@
+#include "ml_adaptive/adaptive_profile.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-
-#include "ml_adaptive/adaptive_profile.hpp"
 
 using namespace korvane;
 
@@ -31,11 +31,11 @@ TEST(adaptive_profile, champion_archetypes) {
     int32_t id;
     const char* archetype;
   };
-  const Row rows[] = {{3, "tank"},        {516, "tank"},      {5, "ad_bruiser"}, {875, "ad_bruiser"},
-                      {7, "ap_assassin"}, {245, "ap_assassin"}, {8, "ap_bruiser"}, {68, "ap_bruiser"},
-                      {15, "adc"},        {895, "adc"},       {91, "ad_assassin"}, {950, "ad_assassin"},
-                      {1, "mage"},        {910, "mage"},      {16, "enchanter"}, {902, "enchanter"},
-                      {0, "ad_bruiser"},  {-3, "ad_bruiser"}, {2, "ad_bruiser"}, {99999, "ad_bruiser"}};
+  const Row rows[] = {{3, "tank"},        {516, "tank"},        {5, "ad_bruiser"},   {875, "ad_bruiser"},
+                      {7, "ap_assassin"}, {245, "ap_assassin"}, {8, "ap_bruiser"},   {68, "ap_bruiser"},
+                      {15, "adc"},        {895, "adc"},         {91, "ad_assassin"}, {950, "ad_assassin"},
+                      {1, "mage"},        {910, "mage"},        {16, "enchanter"},   {902, "enchanter"},
+                      {0, "ad_bruiser"},  {-3, "ad_bruiser"},   {2, "ad_bruiser"},   {99999, "ad_bruiser"}};
   for (const auto& r : rows) EXPECT_EQ(champion_archetype(r.id), r.archetype) << r.id;
 }
 
@@ -45,14 +45,28 @@ TEST(adaptive_profile, threat_weights) {
     const char* position;
     float expected;
   };
-  const Row rows[] = {{8000, "bottom", 9.6f}, {8000, "BOTTOM", 9.6f}, {1000, "jungle", 1.1f},
-                      {2000, "Middle", 2.3f}, {1000, "UTILITY", 0.85f}, {1000, "TOP", 1.0f},
-                      {1000, "NONE", 1.0f},   {1000, "", 1.0f},        {0, "BOTTOM", 0.0f},
+  const Row rows[] = {{8000, "bottom", 9.6f},
+                      {8000, "BOTTOM", 9.6f},
+                      {1000, "jungle", 1.1f},
+                      {2000, "Middle", 2.3f},
+                      {1000, "UTILITY", 0.85f},
+                      {1000, "TOP", 1.0f},
+                      {1000, "NONE", 1.0f},
+                      {1000, "", 1.0f},
+                      {0, "BOTTOM", 0.0f},
                       {-2000, "TOP", -2.0f},
                       // upper-cased as Unicode does: a dotless i becomes I
-                      {2000, "m\xC4\xB1" "ddle", 2.3f}, {1000, "Ut\xC4\xB1l\xC4\xB1ty", 0.85f},
-                      {1000, "M\xC3\x8D" "DDLE", 1.0f}};
-  for (const auto& r : rows) EXPECT_FLOAT_EQ(role_threat_weight(enemy(1, r.gold, r.position)), r.expected) << r.position;
+                      {2000,
+                       "m\xC4\xB1"
+                       "ddle",
+                       2.3f},
+                      {1000, "Ut\xC4\xB1l\xC4\xB1ty", 0.85f},
+                      {1000,
+                       "M\xC3\x8D"
+                       "DDLE",
+                       1.0f}};
+  for (const auto& r : rows)
+    EXPECT_FLOAT_EQ(role_threat_weight(enemy(1, r.gold, r.position)), r.expected) << r.position;
 }
 
 TEST(adaptive_profile, composition) {
@@ -62,9 +76,9 @@ TEST(adaptive_profile, composition) {
   };
   const Row rows[] = {
       {{}, {0, 0, 0, 0, "mixed"}},
-      {{0}, {1, 0, 0, 0, "heavy_ad"}},                                // id 0 is a bruiser, so physical
-      {{22, 15, 5, 1, 3}, {0.6f, 0.2f, 1, 0, "heavy_ad"}},            // exactly 0.6
-      {{91, 7, 1, 30, 22}, {0.4f, 0.6f, 0, 2, "heavy_ap"}},           // ratio test before assassins
+      {{0}, {1, 0, 0, 0, "heavy_ad"}},                       // id 0 is a bruiser, so physical
+      {{22, 15, 5, 1, 3}, {0.6f, 0.2f, 1, 0, "heavy_ad"}},   // exactly 0.6
+      {{91, 7, 1, 30, 22}, {0.4f, 0.6f, 0, 2, "heavy_ap"}},  // ratio test before assassins
       {{91, 7, 3, 12, 1}, {0.2f, 0.4f, 2, 2, "assassin_heavy"}},
       {{22, 1, 3}, {1.0f / 3, 1.0f / 3, 1, 0, "mixed"}},
       {{16, 16, 16, 91, 91, 3, 3}, {2.0f / 7, 3.0f / 7, 2, 2, "assassin_heavy"}},  // seven count

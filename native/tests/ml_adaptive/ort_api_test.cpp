@@ -1,9 +1,10 @@
+#include "ml_adaptive/ort_api.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "ml_adaptive/adaptive_model.hpp"
-#include "ml_adaptive/ort_api.hpp"
 #include "test_models.hpp"
 
 using namespace korvane;

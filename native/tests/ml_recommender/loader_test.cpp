@@ -1,3 +1,5 @@
+#include "ml_recommender/loader.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -5,7 +7,6 @@
 #include <string>
 #include <system_error>
 
-#include "ml_recommender/loader.hpp"
 #include "support/temp_dir.hpp"
 
 using namespace korvane;
@@ -76,11 +77,16 @@ TEST(loader, id_key_conversion) {
     std::optional<uint32_t> id;
   };
   const Row rows[] = {
-      {"3071", 3071},      {"+3071", 3071},          {"03071", 3071},     {"007", 7},          {"0", 0},
-      {"4294967295", 4294967295u},                   {"4294967296", {}},  {"99999999999999999999", {}},
-      {"-1", {}},          {"12a", {}},              {"1.0", {}},         {"1e3", {}},         {"", {}},
-      {" 1", {}},          {"1 ", {}},               {"+", {}},           {"-", {}},           {"++1", {}},
-      {"+-1", {}},         {"\xEF\xBC\x91", {}},  // a full-width digit
+      {"3071", 3071},     {"+3071", 3071},
+      {"03071", 3071},    {"007", 7},
+      {"0", 0},           {"4294967295", 4294967295u},
+      {"4294967296", {}}, {"99999999999999999999", {}},
+      {"-1", {}},         {"12a", {}},
+      {"1.0", {}},        {"1e3", {}},
+      {"", {}},           {" 1", {}},
+      {"1 ", {}},         {"+", {}},
+      {"-", {}},          {"++1", {}},
+      {"+-1", {}},        {"\xEF\xBC\x91", {}},  // a full-width digit
   };
   for (const auto& row : rows) EXPECT_EQ(convert_id_key(row.key), row.id) << '"' << row.key << '"';
 
@@ -133,9 +139,9 @@ TEST(loader, progress_line_counts_champion_data) {
   };
   for (const auto& row : rows) {
     std::string printed;
-    auto r = load_text(std::string(R"({"meta": {"version": "3.1", "patch": "14.24", "generated_at": "now", )") +
-                           row.maps + "}}",
-                       &printed);
+    auto r = load_text(
+        std::string(R"({"meta": {"version": "3.1", "patch": "14.24", "generated_at": "now", )") + row.maps + "}}",
+        &printed);
     ASSERT_TRUE(r) << r.error().message();
     EXPECT_EQ(printed, row.printed);
   }
@@ -149,7 +155,8 @@ TEST(loader, unreadable_document_is_load_failure) {
   const Row rows[] = {
       {"{} {}", "Failed to load model: trailing characters at line 1, column 4"},
       {"{}\n]", "Failed to load model: trailing characters at line 2, column 1"},
-      {R"({"meta": {"champion_tags": {"1": ["Mage"]}}})", "Failed to load model: missing field `version` at line 1, column 43"},
+      {R"({"meta": {"champion_tags": {"1": ["Mage"]}}})",
+       "Failed to load model: missing field `version` at line 1, column 43"},
   };
   for (const auto& row : rows) {
     std::string printed;

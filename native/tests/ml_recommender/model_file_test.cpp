@@ -1,10 +1,10 @@
+#include "ml_recommender/model_file.hpp"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <stdexcept>
 #include <string>
-
-#include "ml_recommender/model_file.hpp"
 
 using namespace korvane;
 
@@ -96,14 +96,16 @@ TEST(model_file, scalar_edges) {
     const char* wr;
     double expected;
   };
-  const FloatRow frows[] = {{"1", 1.0}, {"-2.5e-1", -0.25}, {"1e-400", 0.0}, {"1.7976931348623157e308", 1.7976931348623157e308}};
+  const FloatRow frows[] = {
+      {"1", 1.0}, {"-2.5e-1", -0.25}, {"1e-400", 0.0}, {"1.7976931348623157e308", 1.7976931348623157e308}};
   for (const auto& row : frows) {
     auto r = read_text(std::string(R"({"item_sequences": {"1|TOP": {"1": {"2": {"n": 1, "wr": )") + row.wr + "}}}}}");
     ASSERT_TRUE(r) << row.wr << ": " << r.error();
     EXPECT_EQ(r->item_sequences.at("1|TOP").at("1").at("2").wr, row.expected) << row.wr;
   }
   // escapes in keys and texts are decoded; surrogate pairs join
-  auto r = read_text(R"({"meta": {"vers\u0069on": "a\"\\\/\b\f\n\r\t", "patch": "\u00e9\ud83d\ude00", "generated_at": "é"}})");
+  auto r = read_text(
+      R"({"meta": {"vers\u0069on": "a\"\\\/\b\f\n\r\t", "patch": "\u00e9\ud83d\ude00", "generated_at": "é"}})");
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->meta.version, "a\"\\/\b\f\n\r\t");
   EXPECT_EQ(r->meta.patch, "\xC3\xA9\xF0\x9F\x98\x80");
@@ -142,14 +144,11 @@ TEST(model_file, unreadable_documents_name_fault_and_place) {
       {R"({"meta":{"version":"a","generated_at":"c"}})", "missing field `patch` at line 1, column 42"},
       {R"({"stats":{},"stats":{}})", "duplicate field `stats` at line 1, column 13"},
       {R"({"threshold":null,"threshold":5})", "duplicate field `threshold` at line 1, column 19"},
-      {R"({"stats":{"global":{"1":{"wins":1,"games":2,"games":2}}}})",
-       "duplicate field `games` at line 1, column 45"},
+      {R"({"stats":{"global":{"1":{"wins":1,"games":2,"games":2}}}})", "duplicate field `games` at line 1, column 45"},
       {R"({"stats":{"global":{"1":{"wins":1}}}})", "missing field `games` at line 1, column 34"},
-      {R"({"boots_timing":{"1|TOP":{"component_slot":2,"Games":5}}})",
-       "missing field `games` at line 1, column 55"},
+      {R"({"boots_timing":{"1|TOP":{"component_slot":2,"Games":5}}})", "missing field `games` at line 1, column 55"},
       {R"({"boots_timing":{"1|TOP":{"games":2}}})", "missing field `component_slot` at line 1, column 36"},
-      {R"({"item_sequences":{"1|TOP":{"1":{"2":{"n":1,"wr":1e400}}}}})",
-       "number out of range at line 1, column 50"},
+      {R"({"item_sequences":{"1|TOP":{"1":{"2":{"n":1,"wr":1e400}}}}})", "number out of range at line 1, column 50"},
       {R"({"summoner_spells":{"k":{"default":{"spells":[4],"win_rate":0.5,"games":1}}}})",
        "invalid length 1, expected a pair of two u32 at line 1, column 48"},
       {R"({"summoner_spells":{"k":{"default":{"spells":[4,14,12],"win_rate":0.5,"games":1}}}})",
@@ -185,7 +184,8 @@ TEST(model_file, deep_undeclared_value_is_skipped) {
   const int depth = 100000;
   std::string deep = std::string(depth, '[') + "{\"k\":\"v\"}" + std::string(depth, ']');
   auto r = read_text(R"({"runes": {"TOP": {"default": {"primary_style": 1, "secondary_style": 2, "selections": [],
-    "win_rate": 0.5, "games": 1, "deep": )" + deep + "}}}, \"threshold\": 7}");
+    "win_rate": 0.5, "games": 1, "deep": )" +
+                     deep + "}}}, \"threshold\": 7}");
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->threshold, 7u);
   EXPECT_EQ(r->runes.at("TOP").default_.games, 1u);
@@ -200,10 +200,11 @@ TEST(model_file, tokens_across_block_boundaries) {
   std::string body;
   for (int i = 0; i < 600; ++i) {
     if (i) body += ",";
-    body += "\"" + std::to_string(1000 + i) + "\":{\"wins\":" + std::to_string(i) + ",\"games\":" +
-            std::to_string(100000 + i) + "}";
+    body += "\"" + std::to_string(1000 + i) + "\":{\"wins\":" + std::to_string(i) +
+            ",\"games\":" + std::to_string(100000 + i) + "}";
   }
-  const std::string tail = R"(}}, "meta": {"version": "\u00e9t\u00e9", "patch": "é\ud83d\ude00é", "generated_at": "x"}})";
+  const std::string tail =
+      R"(}}, "meta": {"version": "\u00e9t\u00e9", "patch": "é\ud83d\ude00é", "generated_at": "x"}})";
   for (size_t pad = 0; pad < 40; ++pad) {
     std::string text = std::string(pad, ' ') + "{\"stats\": {\"global\": {" + body + tail;
     auto r = read_text(text);

@@ -1,3 +1,5 @@
+#include "ml_recommender/recommend.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,8 +7,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "ml_recommender/recommend.hpp"
 
 using namespace korvane;
 
@@ -61,9 +61,7 @@ TEST(recommend_items, first_slot_and_owned_boots) {
       {{3006, 3006, 3031}, {{1002, 2}, {1003, 3}, {1004, 4}, {1005, 5}, {1006, 6}, {2001, 0}}, false},
       // a trinket and a consumable count like any other item
       {{3340, 2003}, {{1003, 3}, {1004, 4}, {1005, 5}, {1006, 6}, {2001, 0}, {2002, 0}}, true},
-      {{1001, 1002, 1003, 1004, 1005, 2001},
-       {{2002, 0}, {2003, 0}, {2004, 0}, {2005, 0}, {2006, 0}, {2007, 0}},
-       true},
+      {{1001, 1002, 1003, 1004, 1005, 2001}, {{2002, 0}, {2003, 0}, {2004, 0}, {2005, 0}, {2006, 0}, {2007, 0}}, true},
       // an id past 32 bits is not boots id 3006
       {{(int64_t{1} << 32) + 3006}, {{1002, 2}, {1003, 3}, {1004, 4}, {1005, 5}, {1006, 6}, {2001, 0}}, true},
   };
@@ -116,11 +114,8 @@ TEST(recommend_items, fill_up_source) {
     std::vector<Pick> expected;
   };
   const Row rows[] = {
-      {86, {{2001, 0}}},
-      {87, {}},  // an empty entry does not fall back to global
-      {88, {{2200, 0}}},
-      {-1, {{2200, 0}}},
-      {(int64_t{1} << 32) + 86, {{2200, 0}}},
+      {86, {{2001, 0}}}, {87, {}},  // an empty entry does not fall back to global
+      {88, {{2200, 0}}}, {-1, {{2200, 0}}}, {(int64_t{1} << 32) + 86, {{2200, 0}}},
   };
   for (const auto& row : rows)
     EXPECT_EQ(picks(recommend_items(m, row.champion, "TOP", {}, {}, 6)), row.expected) << row.champion;
@@ -243,8 +238,8 @@ TEST(side_sections, confidence_by_level) {
     double confidence;
   };
   const Row rows[] = {
-      {30, Exact, 0.6},      {80, Exact, 1.0},    {30, OtherRole, 0.3},
-      {80, OtherRole, 0.5},  {30, RoleOnly, 0.15}, {100, RoleOnly, 0.3},
+      {30, Exact, 0.6},     {80, Exact, 1.0},     {30, OtherRole, 0.3},
+      {80, OtherRole, 0.5}, {30, RoleOnly, 0.15}, {100, RoleOnly, 0.3},
   };
   for (const auto& row : rows) {
     const std::string key = row.level == Exact ? "86|TOP" : row.level == OtherRole ? "86|JUNGLE" : "TOP";
@@ -281,9 +276,13 @@ TEST(side_sections, confidence_by_level) {
 TEST(side_sections, champion_fallback_choice) {
   MlRecommender m;
   // equal games: the entry visited last wins; 860 and 8 are other champions
-  m.boots_timing = {{"86|BOTTOM", {1.0, 3047, 40}}, {"86|MIDDLE", {2.0, 3111, 40}},
-                    {"860|TOP", {3.0, 3009, 99}},  {"8|TOP", {4.0, 3020, 99}}};
-  m.runes = {{"86|BOTTOM", runes(40, 8000)}, {"86|MIDDLE", runes(40, 8100)}, {"86|JUNGLE", runes(20, 8200)},
+  m.boots_timing = {{"86|BOTTOM", {1.0, 3047, 40}},
+                    {"86|MIDDLE", {2.0, 3111, 40}},
+                    {"860|TOP", {3.0, 3009, 99}},
+                    {"8|TOP", {4.0, 3020, 99}}};
+  m.runes = {{"86|BOTTOM", runes(40, 8000)},
+             {"86|MIDDLE", runes(40, 8100)},
+             {"86|JUNGLE", runes(20, 8200)},
              {"860|TOP", runes(99, 8300)}};
   const auto boots = recommend_boots_timing(m, "86|TOP", false);
   ASSERT_TRUE(boots);

@@ -1,11 +1,11 @@
+#include "ml_recommender/threat_analysis.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
-
-#include "ml_recommender/threat_analysis.hpp"
 
 using namespace korvane;
 

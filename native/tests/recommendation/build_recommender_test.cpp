@@ -50,10 +50,10 @@ TEST(build_recommender, enemy_damage_profile) {
   f.popular(kChamp, kRole, 100, 50, 50, 30, 1);
   const ItemMap items = map_of({make_item(100, "Blade", ItemCategory::Legendary)});
   const DamageProfileMap profiles = {
-      {"Zed", {"Zed", 9, 0.2f, 0.6f, 0.2f}},          // true damage is tried first
-      {"Garen", {"Garen", 12, 0.7f, 0.2f, 0.1f}},     // physical exactly 0.7
+      {"Zed", {"Zed", 9, 0.2f, 0.6f, 0.2f}},         // true damage is tried first
+      {"Garen", {"Garen", 12, 0.7f, 0.2f, 0.1f}},    // physical exactly 0.7
       {"Kayle", {"Kayle", 7, 0.69f, 0.49f, 0.14f}},  // nothing reaches its threshold
-      {"Lux", {"Lux", 5, 0.8f, 0.1f, 0.1f}},          // a profile beats the name lists
+      {"Lux", {"Lux", 5, 0.8f, 0.1f, 0.1f}},         // a profile beats the name lists
   };
   struct Row {
     std::vector<std::string> enemies;
@@ -118,10 +118,10 @@ TEST(build_recommender, scores_blend_pick_rate_and_matchups) {
   f.matchup(kChamp, kRole, "Zed", 100, 10, 40);
   f.matchup(kChamp, kRole, "Ahri", 100, 30, 70);
   f.matchup(kChamp, kRole, "Ahri", 200, 1, 90);  // one game: not a candidate row
-  const ItemMap items = map_of({make_item(1, "One", ItemCategory::Legendary), make_item(2, "Two", ItemCategory::Legendary),
-                                make_item(3, "Three", ItemCategory::Legendary),
-                                make_item(100, "Blade", ItemCategory::Legendary),
-                                make_item(200, "Unseen", ItemCategory::Legendary)});
+  const ItemMap items =
+      map_of({make_item(1, "One", ItemCategory::Legendary), make_item(2, "Two", ItemCategory::Legendary),
+              make_item(3, "Three", ItemCategory::Legendary), make_item(100, "Blade", ItemCategory::Legendary),
+              make_item(200, "Unseen", ItemCategory::Legendary)});
   auto rec = run(f, {"Zed", "Ahri"}, items);
   ASSERT_TRUE(rec) << rec.error();
   EXPECT_EQ(ids_of(rec->recommended_items), (std::vector<int32_t>{1, 2, 3}));
@@ -148,7 +148,8 @@ TEST(build_recommender, explanations) {
     const char* explanation;
   };
   const Row rows[] = {
-      {25, {{"A", 65, 10}, {"B", 62, 10}, {"C", 61, 10}},
+      {25,
+       {{"A", 65, 10}, {"B", 62, 10}, {"C", 61, 10}},
        "63% matchup win rate across 30 games. 25% pick rate overall. "
        "Strong into: 65% vs A (10 games), 62% vs B (10 games)"},
       {0, {}, "Blade provides Does things"},
@@ -159,8 +160,10 @@ TEST(build_recommender, explanations) {
   const ItemMap items = map_of({make_item(100, "Blade", ItemCategory::Legendary)});
   for (const auto& r : rows) {
     MatchFixture f;
-    if (r.pick_rate >= 0) f.popular(kChamp, kRole, 100, 40, 50, r.pick_rate, 1);
-    else f.popular(kChamp, kRole, 999, 40, 50, 50, 1);  // not in the item map: no candidate
+    if (r.pick_rate >= 0)
+      f.popular(kChamp, kRole, 100, 40, 50, r.pick_rate, 1);
+    else
+      f.popular(kChamp, kRole, 999, 40, 50, 50, 1);  // not in the item map: no candidate
     for (const auto& m : r.matchups) f.matchup(kChamp, kRole, m.enemy, 100, m.games, m.win_rate);
     auto rec = run(f, {"A", "B", "C"}, items);
     ASSERT_TRUE(rec) << rec.error();
@@ -240,9 +243,9 @@ TEST(build_recommender, picking_keeps_effects_apart) {
 
 TEST(build_recommender, popular_build) {
   using C = ItemCategory;
-  const ItemMap items = map_of({make_item(1, "Greaves", C::Boots), make_item(2, "Treads", C::Boots),
-                                make_item(11, "L1", C::Legendary), make_item(12, "L2", C::Legendary),
-                                make_item(13, "L3", C::Legendary), make_item(14, "L4", C::Legendary)});
+  const ItemMap items =
+      map_of({make_item(1, "Greaves", C::Boots), make_item(2, "Treads", C::Boots), make_item(11, "L1", C::Legendary),
+              make_item(12, "L2", C::Legendary), make_item(13, "L3", C::Legendary), make_item(14, "L4", C::Legendary)});
   struct Pop {
     int32_t id;
     int64_t games;
@@ -302,11 +305,10 @@ TEST(build_recommender, summary_lines) {
       {{{100, "A", 65, 10}, {100, "B", 65, 10}},
        {"Recommended build has +15.0% win rate advantage in these matchups", "Blade has 65% win rate vs B"}},
       // Only the first recommended item is examined.
-      {{{100, "A", 58, 10}, {101, "B", 80, 2}},
-       {"Recommended build has +19.0% win rate advantage in these matchups"}},
+      {{{100, "A", 58, 10}, {101, "B", 80, 2}}, {"Recommended build has +19.0% win rate advantage in these matchups"}},
   };
-  const ItemMap items = map_of({make_item(100, "Blade", ItemCategory::Legendary),
-                                make_item(101, "Second", ItemCategory::Legendary)});
+  const ItemMap items =
+      map_of({make_item(100, "Blade", ItemCategory::Legendary), make_item(101, "Second", ItemCategory::Legendary)});
   for (const auto& r : rows) {
     MatchFixture f;
     f.popular(kChamp, kRole, 100, 40, 50, 90, 1);
@@ -333,10 +335,10 @@ TEST(build_recommender, confidence) {
   constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
   const std::vector<std::string> five = {"A", "B", "C", "D", "E"};
   const Row rows[] = {
-      {five, {{"A", {50}}, {"B", {50}}, {"C", {50}}, {"D", {50}}}, Confidence::High},  // 0.8 and g 50
+      {five, {{"A", {50}}, {"B", {50}}, {"C", {50}}, {"D", {50}}}, Confidence::High},    // 0.8 and g 50
       {five, {{"A", {50}}, {"B", {50}}, {"C", {50}}, {"D", {49}}}, Confidence::Medium},  // g 49.75 -> 49
-      {five, {{"A", {20}}, {"B", {20}}, {"C", {20}}}, Confidence::Medium},  // 0.6
-      {five, {{"A", {10}}, {"B", {10}}}, Confidence::Low},                  // 0.4
+      {five, {{"A", {20}}, {"B", {20}}, {"C", {20}}}, Confidence::Medium},               // 0.6
+      {five, {{"A", {10}}, {"B", {10}}}, Confidence::Low},                               // 0.4
       {five, {{"A", {100}}}, Confidence::VeryLow},
       {five, {}, Confidence::VeryLow},
       {{}, {{"A", {100}}}, Confidence::VeryLow},
@@ -385,9 +387,9 @@ TEST(build_recommender, not_a_number_scores_rank_last) {
   f.popular(kChamp, kRole, 101, 40, 50, 50, 2);
   f.popular(kChamp, kRole, 102, 40, 50, 40, 3);
   f.matchup(kChamp, kRole, "A", 100, 10, kInf);
-  const ItemMap items = map_of({make_item(100, "Odd", ItemCategory::Legendary),
-                                make_item(101, "Bow", ItemCategory::Legendary),
-                                make_item(102, "Staff", ItemCategory::Legendary)});
+  const ItemMap items =
+      map_of({make_item(100, "Odd", ItemCategory::Legendary), make_item(101, "Bow", ItemCategory::Legendary),
+              make_item(102, "Staff", ItemCategory::Legendary)});
   auto rec = run(f, {"A"}, items);
   ASSERT_TRUE(rec) << rec.error();
   EXPECT_EQ(ids_of(rec->recommended_items), (std::vector<int32_t>{101, 102, 100}));
@@ -450,8 +452,8 @@ TEST(build_recommender, describe_item_stats) {
   item.stats.lethality = 10;
   item.stats.life_steal = 0.1f;
   const std::vector<StatWeight> expected = {
-      {"Attack Damage", 40, 1},   {"Magic Resist", 30, 1}, {"Health", 300, 1},  {"Critical Chance", 25, 1},
-      {"Attack Speed", 35, 1},    {"Ability Haste", 15, 1}, {"Lethality", 10, 1}, {"Life Steal", 10, 1},
+      {"Attack Damage", 40, 1}, {"Magic Resist", 30, 1},  {"Health", 300, 1},   {"Critical Chance", 25, 1},
+      {"Attack Speed", 35, 1},  {"Ability Haste", 15, 1}, {"Lethality", 10, 1}, {"Life Steal", 10, 1},
   };
   const auto got = describe_item_stats(item);
   ASSERT_EQ(got.size(), expected.size());

@@ -56,8 +56,7 @@ TEST(optimizer, gold_efficiency) {
   };
   for (const auto& r : rows) {
     const Item item = with_stats(make_item(1, "I", C::Legendary, r.total), r.stats);
-    EXPECT_NEAR(gold_efficiency(StatGoldValues{}, item), r.expected, std::fabs(r.expected) * 1e-5f + 1e-6f)
-        << r.total;
+    EXPECT_NEAR(gold_efficiency(StatGoldValues{}, item), r.expected, std::fabs(r.expected) * 1e-5f + 1e-6f) << r.total;
   }
 }
 
@@ -96,8 +95,8 @@ TEST(optimizer, stat_weights) {
       {{}, {}, {}, {}},
       {{999}, {{998}}, {}, {}},  // unknown ids add nothing
       {{1, 2}, {}, {}, health_only},
-      {{}, {{3}, {4}}, {}, split},  // each enemy weighs 0.5 / 2
-      {{5}, {}, unit_health, {}},   // priced total 0.009: nothing, fixed weights included
+      {{}, {{3}, {4}}, {}, split},          // each enemy weighs 0.5 / 2
+      {{5}, {}, unit_health, {}},           // priced total 0.009: nothing, fixed weights included
       {{6}, {}, unit_health, health_only},  // 0.01
   };
   for (const auto& r : rows) {
@@ -157,10 +156,8 @@ TEST(optimizer, build_candidates) {
   };
   const Row rows[] = {
       {true, 2000, C::Legendary, false, true},  // exactly the minimum
-      {true, 1999, C::Legendary, false, false},
-      {false, 3000, C::Legendary, false, false},
-      {true, 3000, C::Boots, false, false},
-      {true, 3000, C::Epic, false, false},
+      {true, 1999, C::Legendary, false, false}, {false, 3000, C::Legendary, false, false},
+      {true, 3000, C::Boots, false, false},     {true, 3000, C::Epic, false, false},
       {true, 3000, C::Legendary, true, false},
   };
   for (const auto& r : rows) {
@@ -185,8 +182,8 @@ TEST(optimizer, select_within_budget) {
   std::vector<Item> base = {boots, legendary(1, 3000), cheap, legendary(3, 3000), closed};
   for (int32_t id = 5; id <= 12; ++id) base.push_back(legendary(id, 3000));
   const ItemMap shop = map_of(base);
-  const ItemMap small = map_of({legendary(20, 5000), legendary(21, 16000), legendary(22, 3000),
-                                legendary(30, 2500), legendary(31, 2000)});
+  const ItemMap small = map_of(
+      {legendary(20, 5000), legendary(21, 16000), legendary(22, 3000), legendary(30, 2500), legendary(31, 2000)});
   const ItemMap valued = map_of({legendary(40, 3000, 50), legendary(41, 3000, 60), legendary(42, 3000, 55)});
   const ItemMap huge = map_of({legendary(50, 2000000000), legendary(51, 2000000000)});
 
@@ -260,8 +257,8 @@ TEST(optimizer, json) {
   one.items = {a};
   one.total_stats = a.stats;
   one.total_cost = 3400;
-  EXPECT_EQ(optimal_build_json(one), "{\"items\":[" + item_json(a) + "],\"total_stats\":" +
-                                         stat_vector_json(a.stats) + ",\"total_cost\":3400}");
+  EXPECT_EQ(optimal_build_json(one),
+            "{\"items\":[" + item_json(a) + "],\"total_stats\":" + stat_vector_json(a.stats) + ",\"total_cost\":3400}");
   EXPECT_NE(optimal_build_json(one).find("\"attack_damage\":65.0,\"ability_power\":0.0,\"attack_speed\":0.0,"
                                          "\"critical_chance\":0.25"),
             std::string::npos);

@@ -10,7 +10,9 @@ RawSqlite::RawSqlite(const std::filesystem::path& path) {
     ADD_FAILURE() << "cannot open " << path << ": " << sqlite3_errmsg(db_);
 }
 
-RawSqlite::~RawSqlite() { sqlite3_close(db_); }
+RawSqlite::~RawSqlite() {
+  sqlite3_close(db_);
+}
 
 void RawSqlite::exec(const std::string& script) {
   char* msg = nullptr;
@@ -48,11 +50,14 @@ void RawSqlite::insert(const std::string& sql, const std::vector<SqlValue>& valu
   int i = 1;
   for (const auto& v : values) {
     int rc = SQLITE_OK;
-    if (auto* n = std::get_if<int64_t>(&v)) rc = sqlite3_bind_int64(st, i, *n);
-    else if (auto* d = std::get_if<double>(&v)) rc = sqlite3_bind_double(st, i, *d);
+    if (auto* n = std::get_if<int64_t>(&v))
+      rc = sqlite3_bind_int64(st, i, *n);
+    else if (auto* d = std::get_if<double>(&v))
+      rc = sqlite3_bind_double(st, i, *d);
     else if (auto* s = std::get_if<std::string>(&v))
       rc = sqlite3_bind_text(st, i, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
-    else rc = sqlite3_bind_null(st, i);
+    else
+      rc = sqlite3_bind_null(st, i);
     if (rc != SQLITE_OK) ADD_FAILURE() << sql << ": cannot bind ?" << i << ": " << sqlite3_errmsg(db_);
     ++i;
   }

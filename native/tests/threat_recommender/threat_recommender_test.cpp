@@ -1,17 +1,18 @@
+#include "threat_recommender/threat_recommender.hpp"
+
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstdlib>
-#include <stdexcept>
+#include <filesystem>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "common/text.hpp"
 #include "support/raw_sqlite.hpp"
 #include "support/temp_dir.hpp"
-#include "threat_recommender/threat_recommender.hpp"
 
 using namespace korvane;
 
@@ -45,8 +46,8 @@ constexpr const char* kNoArchetypeSchema =
     " sample_size INTEGER, wins INTEGER, winrate REAL, winrate_stderr REAL);";
 
 // Builds a statistics file; `schema` empty leaves it without tables.
-void make_db(const std::filesystem::path& path, const std::vector<StatRow>& rows,
-             const std::vector<BaseRow>& baselines, const char* schema = kSchema) {
+void make_db(const std::filesystem::path& path, const std::vector<StatRow>& rows, const std::vector<BaseRow>& baselines,
+             const char* schema = kSchema) {
   test::RawSqlite db(path);
   if (*schema) db.exec(schema);
   const bool no_archetype = schema == kNoArchetypeSchema;
@@ -113,11 +114,16 @@ TEST(threat_recommender, archetype_from_tags) {
     const char* archetype;
   };
   const Row rows[] = {
-      {{"Mage", "Assassin"}, "ap_assassin"}, {{"Assassin"}, "ad_assassin"},
-      {{"Fighter", "Marksman"}, "adc"},      {{"Fighter", "Tank"}, "ad_bruiser"},
-      {{"Tank", "Mage"}, "tank"},            {{"Mage", "Support"}, "mage"},
-      {{"Support", "Support"}, "enchanter"}, {{}, "ad_bruiser"},
-      {{"assassin"}, "ad_bruiser"},          {{"Mage", "Assassin", "Mage"}, "ap_assassin"},
+      {{"Mage", "Assassin"}, "ap_assassin"},
+      {{"Assassin"}, "ad_assassin"},
+      {{"Fighter", "Marksman"}, "adc"},
+      {{"Fighter", "Tank"}, "ad_bruiser"},
+      {{"Tank", "Mage"}, "tank"},
+      {{"Mage", "Support"}, "mage"},
+      {{"Support", "Support"}, "enchanter"},
+      {{}, "ad_bruiser"},
+      {{"assassin"}, "ad_bruiser"},
+      {{"Mage", "Assassin", "Mage"}, "ap_assassin"},
   };
   for (const auto& r : rows) EXPECT_EQ(classify_threat_archetype(r.tags), r.archetype) << r.tags.size();
 }
@@ -154,46 +160,98 @@ TEST(threat_recommender, evidence_levels) {
         {"MIDDLE", "mage", "even", "magic_resist", 100, 58, 0.58, 0.049},
         {"MIDDLE", "mage", "ahead_1k", "ap_damage", 500, 400, 0.8, 0.01},
         {"TOP", "mage", "even", "sustain", 500, 400, 0.8, 0.01}},
-       kSchema, "MIDDLE", "mage", 0, EvidenceLevel::Specific,
+       kSchema,
+       "MIDDLE",
+       "mage",
+       0,
+       EvidenceLevel::Specific,
        {"magic_resist/Magic Resist/100/0.58/0.049/0.0", "health/Health/250/0.52/0.03/0.0"},
        "Magic Resist items have 58.0% winrate vs even Mage (100 games)"},
       {"rows only in other buckets sum over all gold states",
        {{"MIDDLE", "mage", "ahead_2k", "armor", 60, 30, 0.5, 0.06},
         {"MIDDLE", "mage", "behind_2k", "armor", 40, 26, 0.65, 0.07},
         {"MIDDLE", "mage", "ahead_2k", "health", 99, 90, 0.9, 0.02}},
-       kSchema, "MIDDLE", "mage", 0, EvidenceLevel::ArchetypeOnly, {"armor/Armor/100/0.56/0.0/0.0"},
+       kSchema,
+       "MIDDLE",
+       "mage",
+       0,
+       EvidenceLevel::ArchetypeOnly,
+       {"armor/Armor/100/0.56/0.0/0.0"},
        "Armor items have 56.0% winrate vs even Mage (100 games (any gold state))"},
       {"specific rows all under 100 games fall back",
        {{"MIDDLE", "mage", "even", "armor", 90, 45, 0.5, 0.05},
         {"MIDDLE", "mage", "ahead_1k", "armor", 30, 21, 0.7, 0.08}},
-       kSchema, "MIDDLE", "mage", -500, EvidenceLevel::ArchetypeOnly, {"armor/Armor/120/0.55/0.0/0.0"},
+       kSchema,
+       "MIDDLE",
+       "mage",
+       -500,
+       EvidenceLevel::ArchetypeOnly,
+       {"armor/Armor/120/0.55/0.0/0.0"},
        "Armor items have 55.0% winrate vs even Mage (120 games (any gold state))"},
       {"an unreadable specific row fails the statement",
        {{"JUNGLE", "tank", "even", "armor_pen", 200, 110, 0.55, std::nullopt}},
-       kSchema, "JUNGLE", "tank", 0, EvidenceLevel::ArchetypeOnly, {"armor_pen/Armor Penetration/200/0.55/0.0/0.0"},
+       kSchema,
+       "JUNGLE",
+       "tank",
+       0,
+       EvidenceLevel::ArchetypeOnly,
+       {"armor_pen/Armor Penetration/200/0.55/0.0/0.0"},
        "Armor Penetration items have 55.0% winrate vs even Tank (200 games (any gold state))"},
       {"no match ends at ArchetypeOnly with nothing",
        {{"TOP", "mage", "even", "armor", 500, 250, 0.5, 0.02}},
-       kSchema, "MIDDLE", "mage", 0, EvidenceLevel::ArchetypeOnly, {},
+       kSchema,
+       "MIDDLE",
+       "mage",
+       0,
+       EvidenceLevel::ArchetypeOnly,
+       {},
        "Limited data for MIDDLE vs Mage (even)"},
       {"a failing archetype statement falls to the role aggregate",
        {{"BOTTOM", "", "even", "antiheal", 70, 42, 0.6, 0.05},
         {"BOTTOM", "", "ahead_1k", "antiheal", 30, 18, 0.6, 0.05},
         {"BOTTOM", "", "even", "utility", 99, 60, 0.6, 0.05}},
-       kNoArchetypeSchema, "BOTTOM", "adc", 1500, EvidenceLevel::RoleOnly, {"antiheal/Anti-Heal/100/0.6/0.0/0.0"},
+       kNoArchetypeSchema,
+       "BOTTOM",
+       "adc",
+       1500,
+       EvidenceLevel::RoleOnly,
+       {"antiheal/Anti-Heal/100/0.6/0.0/0.0"},
        "Anti-Heal items have 60.0% winrate vs ahead ADC (100 games (role aggregate))"},
-      {"no tables at all", {}, "", "TOP", "tank", 2001, EvidenceLevel::General, {},
+      {"no tables at all",
+       {},
+       "",
+       "TOP",
+       "tank",
+       2001,
+       EvidenceLevel::General,
+       {},
        "Limited data for TOP vs Tank (significantly ahead)"},
       {"the largest unsigned 32-bit count reads",
        {{"TOP", "tank", "even", "armor", 4294967295, 2147483648, 0.5, 0.001}},
-       kSchema, "TOP", "tank", 0, EvidenceLevel::Specific, {"armor/Armor/4294967295/0.5/0.001/0.0"},
+       kSchema,
+       "TOP",
+       "tank",
+       0,
+       EvidenceLevel::Specific,
+       {"armor/Armor/4294967295/0.5/0.001/0.0"},
        "Armor items have 50.0% winrate vs even Tank (4294967295 games)"},
       {"a count past 32 bits fails every level",
        {{"TOP", "tank", "even", "armor", 4294967296, 2147483648, 0.5, 0.001}},
-       kSchema, "TOP", "tank", 0, EvidenceLevel::General, {}, "Limited data for TOP vs Tank (even)"},
+       kSchema,
+       "TOP",
+       "tank",
+       0,
+       EvidenceLevel::General,
+       {},
+       "Limited data for TOP vs Tank (even)"},
       {"unknown archetype and category keys show as themselves",
        {{"UTILITY", "support", "behind_1k", "mystery", 120, 72, 0.6, 0.045}},
-       kSchema, "UTILITY", "support", -1500, EvidenceLevel::Specific, {"mystery/mystery/120/0.6/0.045/0.0"},
+       kSchema,
+       "UTILITY",
+       "support",
+       -1500,
+       EvidenceLevel::Specific,
+       {"mystery/mystery/120/0.6/0.045/0.0"},
        "mystery items have 60.0% winrate vs behind support (120 games)"},
   };
   for (const auto& r : rows) {
@@ -219,19 +277,40 @@ TEST(threat_recommender, baseline_deltas_and_delta_piece) {
   };
   auto armor = [](double wr) { return StatRow{"TOP", "tank", "even", "armor", 100, 50, wr, 0.05}; };
   const Row rows[] = {
-      {"exactly +0.02 adds no piece", {armor(0.02)}, {{"TOP", "armor", 0.0}}, {0.02},
+      {"exactly +0.02 adds no piece",
+       {armor(0.02)},
+       {{"TOP", "armor", 0.0}},
+       {0.02},
        "Armor items have 2.0% winrate vs even Tank (100 games)"},
-      {"exactly -0.02 adds no piece", {armor(0.0)}, {{"TOP", "armor", 0.02}}, {-0.02},
+      {"exactly -0.02 adds no piece",
+       {armor(0.0)},
+       {{"TOP", "armor", 0.02}},
+       {-0.02},
        "Armor items have 0.0% winrate vs even Tank (100 games)"},
-      {"0.021 adds the positive piece", {armor(0.021)}, {{"TOP", "armor", 0.0}}, {0.021},
+      {"0.021 adds the positive piece",
+       {armor(0.021)},
+       {{"TOP", "armor", 0.0}},
+       {0.021},
        "Armor items have 2.1% winrate vs even Tank (+2.1% vs baseline) (100 games)"},
-      {"a negative piece shows its own sign", {armor(0.45)}, {{"TOP", "armor", 0.5}}, {0.45 - 0.5},
+      {"a negative piece shows its own sign",
+       {armor(0.45)},
+       {{"TOP", "armor", 0.5}},
+       {0.45 - 0.5},
        "Armor items have 45.0% winrate vs even Tank (-5.0% vs baseline) (100 games)"},
-      {"the later baseline row counts", {armor(0.55)}, {{"TOP", "armor", 0.3}, {"TOP", "armor", 0.5}}, {0.55 - 0.5},
+      {"the later baseline row counts",
+       {armor(0.55)},
+       {{"TOP", "armor", 0.3}, {"TOP", "armor", 0.5}},
+       {0.55 - 0.5},
        "Armor items have 55.0% winrate vs even Tank (+5.0% vs baseline) (100 games)"},
-      {"an unreadable baseline row is skipped", {armor(0.55)}, {{"TOP", "armor", 0.5}, {"TOP", "armor", std::nullopt}},
-       {0.55 - 0.5}, "Armor items have 55.0% winrate vs even Tank (+5.0% vs baseline) (100 games)"},
-      {"baselines of another role do not count", {armor(0.6)}, {{"MIDDLE", "armor", 0.4}}, {0.0},
+      {"an unreadable baseline row is skipped",
+       {armor(0.55)},
+       {{"TOP", "armor", 0.5}, {"TOP", "armor", std::nullopt}},
+       {0.55 - 0.5},
+       "Armor items have 55.0% winrate vs even Tank (+5.0% vs baseline) (100 games)"},
+      {"baselines of another role do not count",
+       {armor(0.6)},
+       {{"MIDDLE", "armor", 0.4}},
+       {0.0},
        "Armor items have 60.0% winrate vs even Tank (100 games)"},
       {"a top without baseline leaves the others' deltas",
        {armor(0.6), {"TOP", "tank", "even", "health", 100, 55, 0.55, 0.05}},
@@ -275,8 +354,8 @@ TEST(threat_recommender, json_form) {
 TEST(threat_recommender, reads_the_generated_statistics) {
   test::TempDir dir;
   const auto path = dir / "threat_stats.db";
-  const std::string cmd = std::string("/usr/bin/python3 ") + KORVANE_TOOLS_DIR + "/gen_threat_stats.py --seed 3 --out '" +
-                          path.string() + "' > /dev/null";
+  const std::string cmd = std::string("/usr/bin/python3 ") + KORVANE_TOOLS_DIR +
+                          "/gen_threat_stats.py --seed 3 --out '" + path.string() + "' > /dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   auto rec = open_or_die(path);
   for (const char* archetype : {"ad_assassin", "mage", "tank"}) {
