@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "common/result.hpp"
 
@@ -62,6 +63,11 @@ class Statement {
   SqlResult<void> bind_text(int index, std::string_view v);
   SqlResult<void> bind_null(int index);
   SqlResult<Step> step();
+  // Steps to the end, calling on_row(*this) for every row. A failed step ends
+  // it with that error; so does an error that on_row returns (when it returns
+  // SqlResult<void>).
+  template <class OnRow>
+  SqlResult<void> each_row(OnRow&& on_row);
 
   int column_type(int col) const;  // SQLITE_INTEGER, SQLITE_TEXT, ...
   bool column_is_null(int col) const { return column_type(col) == SQLITE_NULL; }
@@ -91,5 +97,19 @@ class Statement {
   std::unique_ptr<sqlite3_stmt, Finalize> stmt_;
   sqlite3* db_;
 };
+
+template <class OnRow>
+SqlResult<void> Statement::each_row(OnRow&& on_row) {
+  for (;;) {
+    auto s = step();
+    if (!s) return err(std::move(s).error());
+    if (*s == Step::Done) return {};
+    if constexpr (std::is_void_v<decltype(on_row(*this))>) {
+      on_row(*this);
+    } else if (auto r = on_row(*this); !r) {
+      return r;
+    }
+  }
+}
 
 }  // namespace korvane::sqlite

@@ -201,12 +201,9 @@ DbResult<std::vector<Item>> run_item_listing(const Database& db, const char* sql
   if (!st) return err(to_db(std::move(st).error()));
   if (param) KORVANE_TRY_SQL(st->bind_text(1, *param));
   std::vector<Item> out;
-  for (;;) {
-    auto step = st->step();
-    if (!step) return err(to_db(std::move(step).error()));
-    if (*step == sqlite::Step::Done) break;
-    if (auto item = item_from_row(*st)) out.push_back(std::move(*item));
-  }
+  KORVANE_TRY_SQL(st->each_row([&](const sqlite::Statement& row) {
+    if (auto item = item_from_row(row)) out.push_back(std::move(*item));
+  }));
   return out;
 }
 
@@ -343,12 +340,9 @@ DbResult<std::unordered_set<int32_t>> load_legendary_item_ids(const Database& db
   auto st = sqlite::Statement::prepare(impl.conn, kLegendaryIds);
   if (!st) return err(to_db(std::move(st).error()));
   std::unordered_set<int32_t> ids;
-  for (;;) {
-    auto step = st->step();
-    if (!step) return err(to_db(std::move(step).error()));
-    if (*step == sqlite::Step::Done) break;
-    if (auto id = st->col_i32(0)) ids.insert(*id);
-  }
+  KORVANE_TRY_SQL(st->each_row([&](const sqlite::Statement& row) {
+    if (auto id = row.col_i32(0)) ids.insert(*id);
+  }));
   return ids;
 }
 

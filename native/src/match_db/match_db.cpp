@@ -113,16 +113,15 @@ MatchDbResult<std::vector<Row>> run_query(const MatchDb& db, const char* sql, Bi
   if (!st) return err(to_match(std::move(st).error()));
   if (auto b = bind(*st); !b) return err(to_match(std::move(b).error()));
   std::vector<Row> out;
-  for (;;) {
-    auto step = st->step();
-    if (!step) return err(to_match(std::move(step).error()));
-    if (*step == sqlite::Step::Done) break;
-    auto row = convert(*st);
+  auto done = st->each_row([&](const sqlite::Statement& s) -> sqlite::SqlResult<void> {
+    auto row = convert(s);
     if (row)
       out.push_back(std::move(*row));
     else if (bad_row == BadRow::Fail)
-      return err(to_match(std::move(row).error()));
-  }
+      return err(std::move(row).error());
+    return {};
+  });
+  if (!done) return err(to_match(std::move(done).error()));
   return out;
 }
 

@@ -115,26 +115,17 @@ std::optional<std::vector<ThreatCategoryStat>> run_categories(const ThreatRecomm
   auto st = prepare_bound(rec.connection, sql, params);
   if (!st) return std::nullopt;
   std::vector<ThreatCategoryStat> rows;
-  for (;;) {
-    auto step = st->step();
-    if (!step) return std::nullopt;
-    if (*step == sqlite::Step::Done) break;
+  auto done = st->each_row([&](const sqlite::Statement& row) -> sqlite::SqlResult<void> {
     ThreatCategoryStat s;
-    auto category = st->col_text(0);
-    auto samples = st->col_u32(1);
-    auto winrate = st->col_f64(2);
-    if (!category || !samples || !winrate) return std::nullopt;
-    if (has_stderr) {
-      auto se = st->col_f64(3);
-      if (!se) return std::nullopt;
-      s.winrate_stderr = *se;
-    }
-    s.category = std::move(*category);
+    KORVANE_SQL_COL(s.category, row.col_text(0));
+    KORVANE_SQL_COL(s.sample_size, row.col_u32(1));
+    KORVANE_SQL_COL(s.winrate, row.col_f64(2));
+    if (has_stderr) KORVANE_SQL_COL(s.winrate_stderr, row.col_f64(3));
     s.display_name = name_or_key(rec.category_names, s.category);
-    s.sample_size = *samples;
-    s.winrate = *winrate;
     rows.push_back(std::move(s));
-  }
+    return {};
+  });
+  if (!done) return std::nullopt;
   return rows;
 }
 
@@ -142,15 +133,12 @@ std::map<std::string, double> load_baselines(const ThreatRecommender& rec, std::
   std::map<std::string, double> out;
   auto st = prepare_bound(rec.connection, kBaselineSql, {Param{role, std::nullopt}});
   if (!st) return out;
-  for (;;) {
-    auto step = st->step();
-    if (!step) return {};
-    if (*step == sqlite::Step::Done) break;
-    auto category = st->col_text(0);
-    auto baseline = st->col_f64(1);
-    if (!category || !baseline) continue;
-    out.insert_or_assign(std::move(*category), *baseline);
-  }
+  auto done = st->each_row([&](const sqlite::Statement& row) {
+    auto category = row.col_text(0);
+    auto baseline = row.col_f64(1);
+    if (category && baseline) out.insert_or_assign(std::move(*category), *baseline);
+  });
+  if (!done) return {};
   return out;
 }
 
