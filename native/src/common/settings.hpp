@@ -1,0 +1,33 @@
+#pragma once
+// Where the program's peers and files are, and how long each peer may take.
+// The program uses default_settings() only; test executables build their own.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvane {
+
+struct Settings {
+  std::string static_data_base = "https://ddragon.leagueoflegends.com";
+  std::string community_base = "https://cdn.merakianalytics.com";
+  // Extra trusted root (PEM) for the two public services; none: the system store.
+  std::optional<std::string> public_root_pem;
+  // Trusted roots (PEM) of the League client and the running game: the publisher's root.
+  std::string lcu_root_pem;
+  std::string live_root_pem;
+  int live_port = 2999;
+  std::vector<std::filesystem::path> lockfile_candidates;
+  std::filesystem::path data_dir;      // folder of data.db; empty: no data folder known
+  std::filesystem::path resource_dir;  // the executable's folder
+  std::filesystem::path project_dir;   // the native project folder fixed at build time
+  double static_data_timeout_s = 30;
+  double community_timeout_s = 120;
+  double lcu_timeout_s = 30;
+  double live_timeout_s = 5;
+};
+
+// The compiled-in values, with the folders of this user and this executable.
+Settings default_settings();
+
+}  // namespace korvane
