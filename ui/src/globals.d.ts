@@ -1,0 +1,1 @@
+declare const __DDRAGON_BASE__: string;

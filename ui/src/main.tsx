@@ -1,0 +1,13 @@
+import { StrictMode } from "react";
+import { createRoot } from "react-dom/client";
+import "./styles.css";
+import { App } from "./App";
+import { ModeProvider } from "./mode";
+
+createRoot(document.getElementById("root")!).render(
+  <StrictMode>
+    <ModeProvider>
+      <App />
+    </ModeProvider>
+  </StrictMode>,
+);

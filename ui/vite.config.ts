@@ -1,0 +1,43 @@
+import type { Plugin } from "vite";
+import { defineConfig } from "vitest/config";
+import react from "@vitejs/plugin-react";
+
+// Build-time settings; an empty font address leaves the web-font import out.
+const DEFAULT_DDRAGON_BASE = "https://ddragon.leagueoflegends.com";
+const DEFAULT_FONT_CSS_URL =
+  "https://fonts.googleapis.com/css2?family=Geist:wght@400;500;600&family=JetBrains+Mono:wght@400;500;600;700&display=swap";
+
+const ddragonBase = (process.env.KORVANE_DDRAGON_BASE ?? DEFAULT_DDRAGON_BASE).replace(/\/+$/, "");
+const fontCssUrl = process.env.KORVANE_FONT_CSS_URL ?? DEFAULT_FONT_CSS_URL;
+
+function fontImport(url: string): Plugin {
+  return {
+    name: "korvane-font-import",
+    enforce: "pre",
+    transform(code, id) {
+      if (!id.endsWith("/src/styles.css")) return null;
+      if (!url) return code;
+      return `@import url(${JSON.stringify(url)});\n${code}`;
+    },
+  };
+}
+
+export default defineConfig({
+  plugins: [fontImport(fontCssUrl), react()],
+  define: {
+    __DDRAGON_BASE__: JSON.stringify(ddragonBase),
+  },
+  server: { port: 1420, strictPort: true },
+  build: {
+    outDir: "../dist",
+    emptyOutDir: true,
+    target: "es2021",
+    chunkSizeWarningLimit: 400,
+  },
+  test: {
+    environment: "jsdom",
+    include: ["src/**/*.test.{ts,tsx}"],
+    setupFiles: ["src/test-setup.ts"],
+    restoreMocks: true,
+  },
+});
