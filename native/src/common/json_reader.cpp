@@ -65,7 +65,7 @@ class DomBuilder : public nlohmann::json_sax<json> {
     return open(std::move(x));
   }
   bool key(string_t& k) override {
-    stack_.back()->members.emplace_back(std::move(k), JsonValue{});
+    stack_.back()->members.push_back(JsonMember{std::move(k), JsonValue{}});
     return true;
   }
   bool end_object() override {
@@ -81,7 +81,10 @@ class DomBuilder : public nlohmann::json_sax<json> {
     stack_.pop_back();
     return true;
   }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
+  size_t error_position = 0;  // 1-based byte offset of the offending byte
+
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) override {
+    error_position = position;
     std::string_view what = ex.what();
     // drop the "[json.exception.parse_error.101] " prefix
     if (auto p = what.find("] "); p != std::string_view::npos && what.starts_with("[json.")) what.remove_prefix(p + 2);
@@ -97,7 +100,7 @@ class DomBuilder : public nlohmann::json_sax<json> {
       top->items.emplace_back();
       return &top->items.back();
     }
-    return &top->members.back().second;
+    return &top->members.back().value;
   }
   bool put(JsonValue&& v) {
     *slot() = std::move(v);
@@ -138,6 +141,16 @@ ReadResult<I> read_int(const JsonValue& v, std::string_view expected) {
   }
 }
 
+std::string nul_byte_error(std::string_view text, size_t offset) {
+  size_t line = 1, line_start = 0;
+  for (size_t i = 0; i < offset; ++i)
+    if (text[i] == '\n') {
+      ++line;
+      line_start = i + 1;
+    }
+  return "unexpected NUL byte at line " + std::to_string(line) + ", column " + std::to_string(offset - line_start + 1);
+}
+
 }  // namespace
 
 const JsonValue* JsonValue::find(std::string_view k) const {
@@ -149,6 +162,9 @@ const JsonValue* JsonValue::find(std::string_view k) const {
 
 ReadResult<JsonValue> parse_json(std::string_view text) {
   if (text.starts_with("\xEF\xBB\xBF")) return err(std::string("unexpected byte-order mark at line 1, column 1"));
+  // The parser takes a NUL for the end of input: refuse it here unless an
+  // earlier fault ends the parse first.
+  const size_t nul = text.find('\0');
   DomBuilder b;
   bool ok = false;
   try {
@@ -156,6 +172,7 @@ ReadResult<JsonValue> parse_json(std::string_view text) {
   } catch (const std::exception& e) {
     return err(std::string(e.what()));
   }
+  if (nul != std::string_view::npos && (ok || b.error_position > nul)) return err(nul_byte_error(text, nul));
   if (!ok) return err(b.error.empty() ? std::string("invalid JSON") : b.error);
   return std::move(b.root);
 }

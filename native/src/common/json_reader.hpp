@@ -24,6 +24,8 @@
 
 namespace korvane {
 
+struct JsonMember;
+
 struct JsonValue {
   enum class Kind { Null, Bool, Int, Uint, BigInt, Float, String, Array, Object };
   Kind kind = Kind::Null;
@@ -33,19 +35,25 @@ struct JsonValue {
   double d = 0;    // Float
   // String: the decoded text. Int/Uint/BigInt/Float: the number as written.
   std::string s;
-  std::vector<JsonValue> items;                            // Array
-  std::vector<std::pair<std::string, JsonValue>> members;  // Object, duplicates kept
+  std::vector<JsonValue> items;     // Array
+  std::vector<JsonMember> members;  // Object, in document order, duplicates kept
 
   bool is_null() const { return kind == Kind::Null; }
   // Last member named `k` (map semantics), or null.
   const JsonValue* find(std::string_view k) const;
 };
 
+struct JsonMember {
+  std::string key;
+  JsonValue value;
+};
+
 using ReadError = std::string;
 template <class T>
 using ReadResult = Result<T, ReadError>;
 
-// Whole-text parse: only whitespace around the root value, no byte-order mark.
+// Whole-text parse: only whitespace around the root value, no byte-order mark,
+// no raw NUL byte anywhere ("unexpected NUL byte at line 1, column 4").
 ReadResult<JsonValue> parse_json(std::string_view text);
 
 // "string \"x\"", "integer `5`", "floating point `2.0`", "boolean `true`", "null", "sequence", "map".

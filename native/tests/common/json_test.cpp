@@ -118,6 +118,33 @@ TEST(json_reader, documents) {
   EXPECT_EQ(deep.error(), "recursion limit exceeded");
 }
 
+TEST(json_reader, raw_nul_byte_is_refused_where_it_stands) {
+  using namespace std::string_literals;
+  struct Row {
+    std::string text;
+    const char* error;
+  };
+  const Row rows[] = {
+      {"123\0"s, "unexpected NUL byte at line 1, column 4"},
+      {"{\"a\":1}\0garbage"s, "unexpected NUL byte at line 1, column 8"},
+      {"\0{}"s, "unexpected NUL byte at line 1, column 1"},
+      {"[1,\n 2,\0 3]"s, "unexpected NUL byte at line 2, column 4"},
+      {"\"a\0b\""s, "unexpected NUL byte at line 1, column 3"},
+      {"{\"a\0\":1}"s, "unexpected NUL byte at line 1, column 4"},
+      {"[1] \n\n  \0"s, "unexpected NUL byte at line 3, column 3"},
+  };
+  for (const auto& r : rows) {
+    auto v = parse_json(r.text);
+    ASSERT_FALSE(v) << r.error;
+    EXPECT_EQ(v.error(), r.error);
+  }
+  // A fault before the NUL is the one reported.
+  auto early = parse_json("[1,x\0]"s);
+  ASSERT_FALSE(early);
+  EXPECT_NE(early.error().find("column 4"), std::string::npos) << early.error();
+  EXPECT_EQ(early.error().find("NUL byte"), std::string::npos) << early.error();
+}
+
 TEST(json_reader, records) {
   static constexpr FieldSpec fields[] = {{"a"}, {"b"}, {"c", Presence::Optional}};
   const RecordSpec layout{"struct R", fields};
