@@ -1,0 +1,279 @@
+#include "http/http.hpp"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+
+#include "common/text.hpp"
+
+namespace korvane::http {
+namespace {
+
+struct CurlGlobal {
+  CurlGlobal() {
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw std::runtime_error("curl_global_init failed");
+  }
+  ~CurlGlobal() { curl_global_cleanup(); }
+};
+
+void ensure_curl_global() {
+  static CurlGlobal global;  // initialised once, thread-safe
+}
+
+struct EasyDeleter {
+  void operator()(CURL* h) const { curl_easy_cleanup(h); }
+};
+struct SlistDeleter {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+struct Transfer {
+  bool read_body = true;
+  bool head_done = false;    // a final (non-1xx) head has arrived
+  bool stopped_early = false;  // we stopped after the head on purpose
+  long status = 0;
+  std::string body;
+};
+
+bool starts_with_http(std::string_view line) {
+  return line.size() >= 5 && line.substr(0, 5) == "HTTP/";
+}
+
+size_t on_header(char* data, size_t size, size_t n, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const size_t len = size * n;
+  std::string_view line(data, len);
+  if (starts_with_http(line)) {
+    // "HTTP/1.1 200 OK": a new head begins (after a 1xx, or the first).
+    t->head_done = false;
+    auto sp = line.find(' ');
+    long code = 0;
+    if (sp != std::string_view::npos) {
+      for (size_t i = sp + 1; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) code = code * 10 + (line[i] - '0');
+    }
+    t->status = code;
+  } else if (line == "\r\n" || line == "\n") {
+    if (t->status >= 200) {
+      t->head_done = true;
+      if (!t->read_body) {
+        t->stopped_early = true;
+        return 0;  // ends the transfer here
+      }
+    }
+  }
+  return len;
+}
+
+size_t on_body(char* data, size_t size, size_t n, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const size_t len = size * n;
+  t->body.append(data, len);
+  return len;
+}
+
+long to_ms(double seconds) {
+  if (!(seconds > 0)) return 0;
+  double ms = std::ceil(seconds * 1000.0);
+  return ms > 2e9 ? 2000000000L : std::max(1L, static_cast<long>(ms));
+}
+
+bool is_connect_failure(CURLcode c) {
+  switch (c) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+      return true;
+    default:
+      return false;
+  }
+}
+
+const char* reason_phrase(int code) {
+  switch (code) {
+    case 100: return "Continue";
+    case 101: return "Switching Protocols";
+    case 102: return "Processing";
+    case 103: return "Early Hints";
+    case 200: return "OK";
+    case 201: return "Created";
+    case 202: return "Accepted";
+    case 203: return "Non-Authoritative Information";
+    case 204: return "No Content";
+    case 205: return "Reset Content";
+    case 206: return "Partial Content";
+    case 207: return "Multi-Status";
+    case 208: return "Already Reported";
+    case 226: return "IM Used";
+    case 300: return "Multiple Choices";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 303: return "See Other";
+    case 304: return "Not Modified";
+    case 305: return "Use Proxy";
+    case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 402: return "Payment Required";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 406: return "Not Acceptable";
+    case 407: return "Proxy Authentication Required";
+    case 408: return "Request Timeout";
+    case 409: return "Conflict";
+    case 410: return "Gone";
+    case 411: return "Length Required";
+    case 412: return "Precondition Failed";
+    case 413: return "Payload Too Large";
+    case 414: return "URI Too Long";
+    case 415: return "Unsupported Media Type";
+    case 416: return "Range Not Satisfiable";
+    case 417: return "Expectation Failed";
+    case 418: return "I'm a teapot";
+    case 421: return "Misdirected Request";
+    case 422: return "Unprocessable Entity";
+    case 423: return "Locked";
+    case 424: return "Failed Dependency";
+    case 425: return "Too Early";
+    case 426: return "Upgrade Required";
+    case 428: return "Precondition Required";
+    case 429: return "Too Many Requests";
+    case 431: return "Request Header Fields Too Large";
+    case 451: return "Unavailable For Legal Reasons";
+    case 500: return "Internal Server Error";
+    case 501: return "Not Implemented";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    case 504: return "Gateway Timeout";
+    case 505: return "HTTP Version Not Supported";
+    case 506: return "Variant Also Negotiates";
+    case 507: return "Insufficient Storage";
+    case 508: return "Loop Detected";
+    case 510: return "Not Extended";
+    case 511: return "Network Authentication Required";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+std::string status_text(int code) {
+  const char* r = reason_phrase(code);
+  return to_decimal(int64_t{code}) + " " + (r ? r : "<unknown status code>");
+}
+
+std::string Response::text() const {
+  return utf8_lossy(body);
+}
+
+std::string Error::message() const {
+  switch (kind) {
+    case Kind::Send: return "error sending request for url (" + url + ")";
+    case Kind::Body: return "request or response body error for url (" + url + ")";
+    case Kind::Decode: return "error decoding response body";
+  }
+  return {};
+}
+
+Client::Client(ClientOptions options) : options_(std::move(options)) {
+  ensure_curl_global();
+}
+
+HttpResult Client::get(std::string url) const {
+  Request r;
+  r.url = std::move(url);
+  return send(r);
+}
+
+HttpResult Client::send(const Request& request) const {
+  ensure_curl_global();
+  std::unique_ptr<CURL, EasyDeleter> h(curl_easy_init());
+  Error fail{Error::Kind::Send, request.url, false, false, {}};
+  if (!h) {
+    fail.detail = "curl_easy_init failed";
+    return err(std::move(fail));
+  }
+  CURL* c = h.get();
+  Transfer t;
+  t.read_body = request.read_body;
+  char errbuf[CURL_ERROR_SIZE] = {0};
+
+  curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_VERBOSE, 0L);
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+  if (long ms = to_ms(options_.total_timeout_s)) curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, ms);
+  if (long ms = to_ms(options_.connect_timeout_s)) curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, ms);
+
+  if (options_.root_pem) {
+    curl_blob blob{const_cast<char*>(options_.root_pem->data()), options_.root_pem->size(), CURL_BLOB_COPY};
+    curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob);
+    if (!options_.also_system_store) {
+      curl_easy_setopt(c, CURLOPT_CAINFO, nullptr);
+      curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
+    }
+  }
+
+  if (request.method == "GET") {
+    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+  } else if (request.method == "HEAD") {
+    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+  } else {
+    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  }
+  if (request.body) {
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body->data());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
+  }
+
+  if (!request.body && (request.method == "POST" || request.method == "PUT")) {
+    // A POST or PUT without a body still sends an empty one.
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, "");
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t{0});
+  }
+
+  curl_slist* raw = nullptr;
+  auto add = [&raw](const std::string& line) {
+    if (curl_slist* next = curl_slist_append(raw, line.c_str())) raw = next;
+  };
+  for (const auto& hd : request.headers) add(hd.value.empty() ? hd.name + ";" : hd.name + ": " + hd.value);
+  add("Expect:");  // no 100-continue round trip
+  std::unique_ptr<curl_slist, SlistDeleter> headers(raw);
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, raw);
+
+  CURLcode rc = curl_easy_perform(c);
+  if (rc != CURLE_OK && !(t.stopped_early && rc == CURLE_WRITE_ERROR)) {
+    fail.kind = t.head_done ? Error::Kind::Body : Error::Kind::Send;
+    fail.timed_out = rc == CURLE_OPERATION_TIMEDOUT;
+    fail.connect_failed = !t.head_done && is_connect_failure(rc);
+    fail.detail = errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
+    return err(std::move(fail));
+  }
+  Response resp;
+  resp.status = static_cast<int>(t.status);
+  if (t.read_body) resp.body = std::move(t.body);
+  return resp;
+}
+
+}  // namespace korvane::http

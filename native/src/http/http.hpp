@@ -1,0 +1,87 @@
+#pragma once
+// The one HTTP client of the program, over libcurl. One `Client` per peer holds
+// its limits and trusted roots; each request uses its own curl handle, so one
+// client may be used from several threads at once.
+//
+// Failure texts (Error::message()):
+//   no response at all        "error sending request for url (<url>)"
+//   head came, body broke off "request or response body error for url (<url>)"
+//   body not the expected doc "error decoding response body"
+// A status in a message is status_text(code): "404 Not Found", "599 <unknown status code>".
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "common/result.hpp"
+
+namespace korvane::http {
+
+struct ClientOptions {
+  double total_timeout_s = 0;    // whole exchange, body included; 0: no limit
+  double connect_timeout_s = 0;  // TCP and TLS set-up; 0: libcurl's default
+  // Trusted roots: `root_pem` alone, or with the system store as well.
+  // No root_pem: the system store.
+  std::optional<std::string> root_pem;
+  bool also_system_store = false;
+};
+
+struct Header {
+  std::string name;
+  std::string value;
+};
+
+struct Request {
+  std::string method = "GET";
+  std::string url;
+  std::vector<Header> headers;
+  std::optional<std::string> body;
+  // False: the transfer stops once the status is known; the body stays empty.
+  bool read_body = true;
+};
+
+struct Response {
+  int status = 0;
+  std::string body;  // raw bytes
+
+  // The body as UTF-8, ill-formed sequences replaced by U+FFFD.
+  std::string text() const;
+};
+
+struct Error {
+  enum class Kind {
+    Send,    // no response head arrived
+    Body,    // the head arrived, then the body failed
+    Decode,  // the body is not the document the caller expected
+  };
+  Kind kind = Kind::Send;
+  std::string url;
+  bool timed_out = false;       // the time limit ran out
+  bool connect_failed = false;  // no connection (refused, unreachable, TLS refused)
+  std::string detail;           // libcurl's own words, for diagnosis only
+
+  static Error decode() { return Error{Kind::Decode, {}, false, false, {}}; }
+  std::string message() const;
+};
+
+using HttpResult = Result<Response, Error>;
+
+// "404 Not Found"; codes without a standard phrase: "599 <unknown status code>".
+std::string status_text(int code);
+
+class Client {
+ public:
+  explicit Client(ClientOptions options = {});
+
+  HttpResult send(const Request& request) const;
+  HttpResult get(std::string url) const;
+
+  const ClientOptions& options() const { return options_; }
+
+ private:
+  ClientOptions options_;
+};
+
+}  // namespace korvane::http

@@ -1,0 +1,269 @@
+#include "http/http.hpp"
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "support/fake_https.hpp"
+
+namespace korvane::http {
+namespace {
+
+using test::CertKind;
+using test::FakeHttpsServer;
+using test::Reply;
+using test::SilentPeer;
+using test::test_pki;
+using namespace std::chrono_literals;
+
+Client trusting_client(double total_s = 10, double connect_s = 5) {
+  return Client({total_s, connect_s, test_pki().root_pem, false});
+}
+
+// A port on 127.0.0.1 with nothing listening.
+int closed_port() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  ::close(fd);
+  return ntohs(a.sin_port);
+}
+
+TEST(StatusText, StandardPhrasesAndUnknownCodes) {
+  struct Case {
+    int code;
+    const char* text;
+  } cases[] = {
+      {200, "200 OK"},
+      {401, "401 Unauthorized"},
+      {404, "404 Not Found"},
+      {418, "418 I'm a teapot"},
+      {429, "429 Too Many Requests"},
+      {500, "500 Internal Server Error"},
+      {503, "503 Service Unavailable"},
+      {299, "299 <unknown status code>"},
+      {599, "599 <unknown status code>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(status_text(c.code), c.text) << c.code;
+}
+
+TEST(ErrorText, EachFailureClass) {
+  Error send{Error::Kind::Send, "https://127.0.0.1:1/a?b=1", true, false, "x"};
+  Error body{Error::Kind::Body, "https://127.0.0.1:1/a", false, false, "x"};
+  EXPECT_EQ(send.message(), "error sending request for url (https://127.0.0.1:1/a?b=1)");
+  EXPECT_EQ(body.message(), "request or response body error for url (https://127.0.0.1:1/a)");
+  EXPECT_EQ(Error::decode().message(), "error decoding response body");
+}
+
+TEST(ResponseText, InvalidUtf8IsReplaced) {
+  Response r{200, std::string("ok \xff\xfe end")};
+  EXPECT_EQ(r.text(), "ok \xEF\xBF\xBD\xEF\xBF\xBD end");
+}
+
+TEST(HttpClient, GetReturnsStatusAndBodyAndSendsOnlyWhatItIsGiven) {
+  FakeHttpsServer srv;
+  srv.on("GET", "/api/versions.json", Reply::json(R"(["15.1.1"])"));
+  auto r = trusting_client().get(srv.url("/api/versions.json?x=1&y=%20"));
+  ASSERT_TRUE(r) << r.error().message() << " " << r.error().detail;
+  EXPECT_EQ(r->status, 200);
+  EXPECT_EQ(r->body, R"(["15.1.1"])");
+  auto reqs = srv.requests();
+  ASSERT_EQ(reqs.size(), 1u);
+  EXPECT_EQ(reqs[0].method, "GET");
+  EXPECT_EQ(reqs[0].path, "/api/versions.json");
+  EXPECT_EQ(reqs[0].query, "x=1&y=%20");
+  EXPECT_EQ(reqs[0].body, "");
+  EXPECT_FALSE(reqs[0].has_header("User-Agent"));
+  EXPECT_FALSE(reqs[0].has_header("Authorization"));
+}
+
+TEST(HttpClient, AnyStatusIsAResponseNotAFailure) {
+  FakeHttpsServer srv;
+  for (int code : {204, 401, 404, 500, 599}) {
+    srv.on("GET", "/s", Reply::text("page", code));
+    auto r = trusting_client().get(srv.url("/s"));
+    ASSERT_TRUE(r) << code << ": " << r.error().detail;
+    EXPECT_EQ(r->status, code);
+    EXPECT_EQ(r->body, code == 204 ? "" : "page");
+  }
+}
+
+TEST(HttpClient, PutAndPostSendBodyAndHeadersWithoutExpectContinue) {
+  FakeHttpsServer srv;
+  srv.on("PUT", "/sets", Reply::json("{}", 201));
+  srv.on("POST", "/pages", Reply::json("{}"));
+  std::string big(200000, 'a');  // large enough that libcurl would otherwise ask to continue
+  Request put{"PUT", srv.url("/sets"), {{"Authorization", "Basic abc"}, {"Content-Type", "application/json"}}, big};
+  auto r = trusting_client().send(put);
+  ASSERT_TRUE(r) << r.error().detail;
+  EXPECT_EQ(r->status, 201);
+  Request post{"POST", srv.url("/pages"), {{"Content-Type", "application/json"}}, std::string(R"({"a":1})")};
+  ASSERT_TRUE(trusting_client().send(post));
+  auto reqs = srv.requests();
+  ASSERT_EQ(reqs.size(), 2u);
+  EXPECT_EQ(reqs[0].method, "PUT");
+  EXPECT_EQ(reqs[0].body, big);
+  EXPECT_EQ(reqs[0].header("Authorization"), "Basic abc");
+  EXPECT_EQ(reqs[0].header("Content-Type"), "application/json");
+  EXPECT_EQ(reqs[1].method, "POST");
+  EXPECT_EQ(reqs[1].body, R"({"a":1})");
+  for (const auto& q : reqs) EXPECT_FALSE(q.has_header("Expect"));
+}
+
+TEST(HttpClient, DeleteAndBodylessPut) {
+  FakeHttpsServer srv;
+  srv.on("DELETE", "/p/1", Reply::text("", 204));
+  srv.on("PUT", "/e", Reply::json("{}"));
+  ASSERT_EQ(trusting_client().send({"DELETE", srv.url("/p/1"), {}, std::nullopt})->status, 204);
+  ASSERT_EQ(trusting_client().send({"PUT", srv.url("/e"), {}, std::nullopt})->status, 200);
+  auto reqs = srv.requests();
+  EXPECT_EQ(reqs[0].method, "DELETE");
+  EXPECT_EQ(reqs[1].method, "PUT");
+  EXPECT_EQ(reqs[1].header("Content-Length"), "0");
+}
+
+TEST(HttpClient, RedirectsAreNotFollowed) {
+  FakeHttpsServer srv;
+  Reply moved = Reply::text("", 302);
+  moved.headers = {{"Location", "/elsewhere"}};
+  srv.on("GET", "/from", moved);
+  auto r = trusting_client().get(srv.url("/from"));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 302);
+  EXPECT_EQ(srv.request_count(), 1u);
+}
+
+TEST(HttpClient, BodyThatBreaksOffAfterTheHead) {
+  FakeHttpsServer srv;
+  srv.on("GET", "/items.json", Reply::broken_body(R"({"1001":{"na)"));
+  std::string url = srv.url("/items.json");
+  auto r = trusting_client().get(url);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().kind, Error::Kind::Body);
+  EXPECT_EQ(r.error().message(), "request or response body error for url (" + url + ")");
+}
+
+TEST(HttpClient, StopsOnceTheStatusIsKnownWhenTheBodyIsNotWanted) {
+  FakeHttpsServer srv;
+  srv.on("GET", "/broken", Reply::broken_body("partial", 503));
+  Request req{"GET", srv.url("/broken"), {}, std::nullopt, false};
+  auto r = trusting_client().send(req);
+  ASSERT_TRUE(r) << r.error().message();
+  EXPECT_EQ(r->status, 503);
+  EXPECT_EQ(r->body, "");
+}
+
+TEST(HttpClient, NoResponseGivesTheSendFailureText) {
+  FakeHttpsServer untrusted(CertKind::Untrusted);
+  FakeHttpsServer hanging;
+  hanging.on("GET", "/liveclientdata/allgamedata", Reply::hang());
+  SilentPeer silent;
+  std::string refused = "https://127.0.0.1:" + std::to_string(closed_port()) + "/x";
+  struct Case {
+    const char* name;
+    std::string url;
+    bool timed_out;
+    bool connect_failed;
+  } cases[] = {
+      {"untrusted root", untrusted.url("/api/versions.json"), false, true},
+      {"refused", refused, false, true},
+      {"accepted, never answered", silent.base_url() + "/lol-summoner/v1/current-summoner", true, false},
+      {"request read, never answered", hanging.url("/liveclientdata/allgamedata"), true, false},
+  };
+  Client client = trusting_client(0.4, 0.4);
+  for (const auto& c : cases) {
+    auto r = client.get(c.url);
+    ASSERT_FALSE(r) << c.name;
+    EXPECT_EQ(r.error().kind, Error::Kind::Send) << c.name;
+    EXPECT_EQ(r.error().message(), "error sending request for url (" + c.url + ")") << c.name;
+    EXPECT_EQ(r.error().timed_out, c.timed_out) << c.name << ": " << r.error().detail;
+    if (c.connect_failed) {
+      EXPECT_TRUE(r.error().connect_failed) << c.name << ": " << r.error().detail;
+    }
+  }
+}
+
+TEST(HttpClient, SystemStoreDoesNotTrustTheTestRoot) {
+  FakeHttpsServer srv;
+  srv.on("GET", "/", Reply::json("[]"));
+  auto r = Client({5, 5, std::nullopt, false}).get(srv.url("/"));
+  ASSERT_FALSE(r);
+  EXPECT_TRUE(r.error().connect_failed);
+  auto both = Client({5, 5, test_pki().root_pem, true}).get(srv.url("/"));
+  ASSERT_TRUE(both) << both.error().detail;
+}
+
+TEST(HttpClient, SlowAnswerWithinTheLimitArrives) {
+  FakeHttpsServer srv;
+  srv.on("GET", "/slow", Reply::json("[1]").after(100ms));
+  auto r = trusting_client(20).get(srv.url("/slow"));
+  ASSERT_TRUE(r) << r.error().detail;
+  EXPECT_EQ(r->body, "[1]");
+}
+
+TEST(HttpClient, SlowAnswerPastTheLimitTimesOut) {
+  FakeHttpsServer srv;
+  srv.on("GET", "/slow", Reply::json("[1]").after(5s));
+  auto r = trusting_client(0.3).get(srv.url("/slow"));
+  ASSERT_FALSE(r);
+  EXPECT_TRUE(r.error().timed_out);
+}
+
+TEST(HttpClient, LoopbackBypassesAProxy) {
+  FakeHttpsServer srv;
+  srv.on("GET", "/p", Reply::json("{}"));
+  std::string dead_proxy = "http://127.0.0.1:" + std::to_string(closed_port());
+  ::setenv("https_proxy", dead_proxy.c_str(), 1);
+  ::setenv("HTTPS_PROXY", dead_proxy.c_str(), 1);
+  auto r = trusting_client().get(srv.url("/p"));
+  ::unsetenv("https_proxy");
+  ::unsetenv("HTTPS_PROXY");
+  ASSERT_TRUE(r) << r.error().detail;
+}
+
+TEST(HttpClient, OneClientServesSeveralThreadsAtOnce) {
+  FakeHttpsServer srv;
+  srv.on("GET", "/a", Reply::json("[\"a\"]").after(20ms));
+  const Client client = trusting_client();
+  std::vector<std::thread> threads;
+  std::atomic<int> ok{0};
+  for (int i = 0; i < 8; ++i) {
+    threads.emplace_back([&] {
+      for (int j = 0; j < 3; ++j) {
+        auto r = client.get(srv.url("/a"));
+        if (r && r->body == "[\"a\"]") ++ok;
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(ok.load(), 24);
+  EXPECT_EQ(srv.request_count(), 24u);
+}
+
+TEST(FakeHttpsServer, SequenceRepeatsItsLastAnswerAndHandlersSeeTheRequest) {
+  FakeHttpsServer srv;
+  srv.on("GET", "/seq", std::vector<Reply>{Reply::json("1"), Reply::json("2")});
+  srv.on("POST", "/echo", [](const test::RecordedRequest& r) { return Reply::json(r.body + r.query, 202); });
+  auto c = trusting_client();
+  EXPECT_EQ(c.get(srv.url("/seq"))->body, "1");
+  EXPECT_EQ(c.get(srv.url("/seq"))->body, "2");
+  EXPECT_EQ(c.get(srv.url("/seq"))->body, "2");
+  auto e = c.send({"POST", srv.url("/echo?q=1"), {}, std::string("b")});
+  EXPECT_EQ(e->status, 202);
+  EXPECT_EQ(e->body, "bq=1");
+  auto miss = c.get(srv.url("/nothing"));
+  EXPECT_EQ(miss->status, 404);
+  EXPECT_EQ(miss->body, "Not Found");
+}
+
+}  // namespace
+}  // namespace korvane::http

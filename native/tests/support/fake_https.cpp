@@ -1,0 +1,334 @@
+#include "support/fake_https.hpp"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <condition_variable>
+#include <fstream>
+#include <httplib.h>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "support/temp_dir.hpp"
+
+extern char** environ;
+
+namespace korvane::test {
+namespace {
+
+// Runs the openssl tool with `args` (no shell), its output discarded.
+void run_openssl(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  std::string prog = "openssl";
+  argv.push_back(prog.data());
+  std::vector<std::string> copy = args;
+  for (auto& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, "openssl", &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) throw std::runtime_error("cannot run openssl");
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) throw std::runtime_error("waitpid failed");
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::string cmd = "openssl";
+    for (const auto& a : args) cmd += " " + a;
+    throw std::runtime_error("openssl failed: " + cmd);
+  }
+}
+
+std::string read_all(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+void make_root(const std::filesystem::path& dir, const std::string& name, const std::string& cn) {
+  run_openssl({"req", "-x509", "-new", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+               "-keyout", (dir / (name + ".key")).string(), "-out", (dir / (name + ".pem")).string(), "-days", "3",
+               "-subj", "/CN=" + cn, "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
+               "keyUsage=critical,keyCertSign,cRLSign"});
+}
+
+void make_leaf(const std::filesystem::path& dir, const std::string& root, const std::string& name,
+               const std::string& serial) {
+  auto ext = dir / (name + ".ext");
+  write_file(ext,
+             "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n"
+             "keyUsage=critical,digitalSignature\nextendedKeyUsage=serverAuth\n");
+  auto csr = (dir / (name + ".csr")).string();
+  run_openssl({"req", "-new", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+               (dir / (name + ".key")).string(), "-out", csr, "-subj", "/CN=127.0.0.1"});
+  run_openssl({"x509", "-req", "-in", csr, "-CA", (dir / (root + ".pem")).string(), "-CAkey",
+               (dir / (root + ".key")).string(), "-set_serial", serial, "-days", "3", "-out",
+               (dir / (name + ".pem")).string(), "-extfile", ext.string()});
+}
+
+bool iequals(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+}  // namespace
+
+const TestPki& test_pki() {
+  static TempDir dir;
+  static const TestPki pki = [] {
+    const auto& d = dir.path();
+    make_root(d, "root", "Korvane Test Root");
+    make_root(d, "other-root", "Korvane Untrusted Root");
+    make_leaf(d, "root", "leaf", "1001");
+    make_leaf(d, "other-root", "other-leaf", "2002");
+    TestPki p;
+    p.root_pem = read_all((d / "root.pem").string());
+    p.untrusted_root_pem = read_all((d / "other-root.pem").string());
+    p.leaf_cert_path = (d / "leaf.pem").string();
+    p.leaf_key_path = (d / "leaf.key").string();
+    p.untrusted_cert_path = (d / "other-leaf.pem").string();
+    p.untrusted_key_path = (d / "other-leaf.key").string();
+    return p;
+  }();
+  return pki;
+}
+
+bool RecordedRequest::has_header(std::string_view name) const {
+  return std::any_of(headers.begin(), headers.end(), [&](const auto& h) { return iequals(h.first, name); });
+}
+
+std::string RecordedRequest::header(std::string_view name) const {
+  for (const auto& h : headers) {
+    if (iequals(h.first, name)) return h.second;
+  }
+  return {};
+}
+
+Reply Reply::json(std::string body, int status) {
+  Reply r;
+  r.status = status;
+  r.body = std::move(body);
+  return r;
+}
+
+Reply Reply::text(std::string body, int status, std::string content_type) {
+  Reply r;
+  r.status = status;
+  r.body = std::move(body);
+  r.content_type = std::move(content_type);
+  return r;
+}
+
+Reply Reply::broken_body(std::string part, int status) {
+  Reply r = json(std::move(part), status);
+  r.mode = Mode::BrokenBody;
+  return r;
+}
+
+Reply Reply::hang() {
+  Reply r;
+  r.mode = Mode::Hang;
+  return r;
+}
+
+Reply Reply::after(std::chrono::milliseconds d) const {
+  Reply r = *this;
+  r.delay = d;
+  return r;
+}
+
+struct FakeHttpsServer::Impl {
+  struct Route {
+    std::string method, path;
+    std::vector<Reply> sequence;
+    size_t next = 0;
+    Handler handler;
+  };
+
+  std::unique_ptr<httplib::SSLServer> server;
+  std::thread thread;
+  int port = 0;
+  mutable std::mutex mu;
+  std::condition_variable cv;
+  bool stopping = false;
+  std::vector<Route> routes;
+  std::vector<RecordedRequest> log;
+
+  void add(Route r) {
+    std::lock_guard lk(mu);
+    routes.erase(std::remove_if(routes.begin(), routes.end(),
+                                [&](const Route& x) { return x.method == r.method && x.path == r.path; }),
+                 routes.end());
+    routes.push_back(std::move(r));
+  }
+
+  static RecordedRequest record(const httplib::Request& req) {
+    RecordedRequest rec;
+    rec.method = req.method;
+    const std::string& target = req.target;
+    auto q = target.find('?');
+    rec.path = target.substr(0, q);
+    if (q != std::string::npos) rec.query = target.substr(q + 1);
+    for (const auto& [k, v] : req.headers) rec.headers.emplace_back(k, v);
+    rec.body = req.body;
+    return rec;
+  }
+
+  // Waits `d` (forever when d < 0) or until the server stops; true when it stops.
+  bool wait(std::chrono::milliseconds d) {
+    std::unique_lock lk(mu);
+    if (d.count() < 0) {
+      cv.wait(lk, [&] { return stopping; });
+      return true;
+    }
+    return cv.wait_for(lk, d, [&] { return stopping; });
+  }
+
+  void handle(const httplib::Request& req, httplib::Response& res) {
+    RecordedRequest rec = record(req);
+    Reply reply = Reply::text("Not Found", 404);
+    Handler handler;
+    {
+      std::lock_guard lk(mu);
+      log.push_back(rec);
+      for (auto& r : routes) {
+        if (r.method != rec.method || r.path != rec.path) continue;
+        if (r.handler) {
+          handler = r.handler;
+        } else if (!r.sequence.empty()) {
+          reply = r.sequence[std::min(r.next, r.sequence.size() - 1)];
+          ++r.next;
+        }
+        break;
+      }
+    }
+    if (handler) reply = handler(rec);
+    if (reply.delay.count() > 0 && wait(reply.delay)) return;
+    if (reply.mode == Reply::Mode::Hang) {
+      wait(std::chrono::milliseconds(-1));
+      return;
+    }
+    res.status = reply.status;
+    for (const auto& [k, v] : reply.headers) res.set_header(k, v);
+    if (reply.mode == Reply::Mode::BrokenBody) {
+      std::string part = reply.body;
+      res.set_content_provider(part.size() + 64, reply.content_type, [part](size_t, size_t, httplib::DataSink& sink) {
+        if (!part.empty()) sink.write(part.data(), part.size());
+        return false;  // drops the connection short of the promised length
+      });
+      return;
+    }
+    res.set_content(reply.body, reply.content_type);
+  }
+};
+
+FakeHttpsServer::FakeHttpsServer(CertKind cert) : impl_(std::make_unique<Impl>()) {
+  const auto& pki = test_pki();
+  const auto& c = cert == CertKind::Trusted ? pki.leaf_cert_path : pki.untrusted_cert_path;
+  const auto& k = cert == CertKind::Trusted ? pki.leaf_key_path : pki.untrusted_key_path;
+  impl_->server = std::make_unique<httplib::SSLServer>(c.c_str(), k.c_str());
+  if (!impl_->server->is_valid()) throw std::runtime_error("cannot set up the test TLS server");
+  auto h = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) { impl->handle(req, res); };
+  auto& s = *impl_->server;
+  s.Get(".*", h);
+  s.Post(".*", h);
+  s.Put(".*", h);
+  s.Patch(".*", h);
+  s.Delete(".*", h);
+  s.Options(".*", h);
+  s.set_keep_alive_timeout(1);
+  impl_->port = s.bind_to_any_port("127.0.0.1");
+  if (impl_->port <= 0) throw std::runtime_error("cannot bind the test TLS server");
+  impl_->thread = std::thread([&s] { s.listen_after_bind(); });
+  while (!s.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+FakeHttpsServer::~FakeHttpsServer() {
+  {
+    std::lock_guard lk(impl_->mu);
+    impl_->stopping = true;
+  }
+  impl_->cv.notify_all();
+  impl_->server->stop();
+  if (impl_->thread.joinable()) impl_->thread.join();
+}
+
+int FakeHttpsServer::port() const {
+  return impl_->port;
+}
+
+std::string FakeHttpsServer::base_url() const {
+  return "https://127.0.0.1:" + std::to_string(impl_->port);
+}
+
+std::string FakeHttpsServer::url(std::string_view path) const {
+  return base_url() + std::string(path);
+}
+
+void FakeHttpsServer::on(std::string method, std::string path, Reply reply) {
+  on(std::move(method), std::move(path), std::vector<Reply>{std::move(reply)});
+}
+
+void FakeHttpsServer::on(std::string method, std::string path, std::vector<Reply> sequence) {
+  impl_->add({std::move(method), std::move(path), std::move(sequence), 0, {}});
+}
+
+void FakeHttpsServer::on(std::string method, std::string path, Handler handler) {
+  impl_->add({std::move(method), std::move(path), {}, 0, std::move(handler)});
+}
+
+std::vector<RecordedRequest> FakeHttpsServer::requests() const {
+  std::lock_guard lk(impl_->mu);
+  return impl_->log;
+}
+
+size_t FakeHttpsServer::request_count() const {
+  std::lock_guard lk(impl_->mu);
+  return impl_->log.size();
+}
+
+void FakeHttpsServer::clear_requests() {
+  std::lock_guard lk(impl_->mu);
+  impl_->log.clear();
+}
+
+SilentPeer::SilentPeer() {
+  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd_ < 0) throw std::runtime_error("socket failed");
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = 0;
+  socklen_t len = sizeof a;
+  if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 64) != 0 ||
+      ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+    ::close(fd_);
+    throw std::runtime_error("cannot listen on 127.0.0.1");
+  }
+  port_ = ntohs(a.sin_port);
+}
+
+SilentPeer::~SilentPeer() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::string SilentPeer::base_url() const {
+  return "https://127.0.0.1:" + std::to_string(port_);
+}
+
+}  // namespace korvane::test

@@ -1,0 +1,114 @@
+#pragma once
+// A scripted HTTPS peer on 127.0.0.1 for tests, with certificates made at test time.
+//
+//   FakeHttpsServer srv;                        // leaf for IP 127.0.0.1 under test_pki().root_pem
+//   srv.on("GET", "/api/versions.json", Reply::json(R"(["15.1.1"])"));
+//   srv.on("GET", "/x", {Reply::hang(), Reply::json("{}")});  // first request hangs, later ones answer
+//   srv.on("PUT", "/y", [](const RecordedRequest& r) { return Reply::json(r.body); });
+//   client.get(srv.url("/api/versions.json"));
+//   srv.requests();                             // every request, in arrival order
+//
+// Routes match the method and the path exactly (the query is not part of the path).
+// In a sequence each request takes the next answer and the last one repeats.
+// An unrouted request gets 404 with the body "Not Found".
+//
+// Answers:
+//   Reply::json(body, status) / Reply::text(body, status, type)  any status, any body
+//   Reply::broken_body(part, status)  the head promises more than `part`; the connection drops after it
+//   Reply::hang()                     the request is read and never answered (until the server stops)
+//   reply.after(ms)                   the same answer, sent after a delay
+// SilentPeer: a port whose connections are accepted and never answered (not even the TLS handshake).
+//
+// FakeHttpsServer(CertKind::Untrusted) presents a leaf under test_pki().untrusted_root_pem,
+// which a client trusting root_pem refuses.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace korvane::test {
+
+// The test certificates, made once per process with the openssl tool.
+struct TestPki {
+  std::string root_pem;            // the root a client under test trusts
+  std::string untrusted_root_pem;  // a second root that no client is given
+  std::string leaf_cert_path, leaf_key_path;            // IP 127.0.0.1, under root_pem
+  std::string untrusted_cert_path, untrusted_key_path;  // IP 127.0.0.1, under untrusted_root_pem
+};
+const TestPki& test_pki();
+
+struct RecordedRequest {
+  std::string method;
+  std::string path;   // as sent, before any "?"
+  std::string query;  // as sent, after the "?" (empty without one)
+  std::vector<std::pair<std::string, std::string>> headers;  // in arrival order
+  std::string body;
+
+  bool has_header(std::string_view name) const;               // name case-insensitive
+  std::string header(std::string_view name) const;            // first value, or empty
+};
+
+struct Reply {
+  enum class Mode { Normal, BrokenBody, Hang };
+  Mode mode = Mode::Normal;
+  int status = 200;
+  std::string body;
+  std::string content_type = "application/json";
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::chrono::milliseconds delay{0};
+
+  static Reply json(std::string body, int status = 200);
+  static Reply text(std::string body, int status = 200, std::string content_type = "text/plain");
+  static Reply broken_body(std::string part, int status = 200);
+  static Reply hang();
+  Reply after(std::chrono::milliseconds d) const;
+};
+
+enum class CertKind { Trusted, Untrusted };
+
+class FakeHttpsServer {
+ public:
+  using Handler = std::function<Reply(const RecordedRequest&)>;
+
+  explicit FakeHttpsServer(CertKind cert = CertKind::Trusted);
+  ~FakeHttpsServer();
+  FakeHttpsServer(const FakeHttpsServer&) = delete;
+  FakeHttpsServer& operator=(const FakeHttpsServer&) = delete;
+
+  int port() const;
+  std::string base_url() const;               // "https://127.0.0.1:<port>"
+  std::string url(std::string_view path) const;  // base_url() + path
+
+  void on(std::string method, std::string path, Reply reply);
+  void on(std::string method, std::string path, std::vector<Reply> sequence);
+  void on(std::string method, std::string path, Handler handler);
+
+  std::vector<RecordedRequest> requests() const;
+  size_t request_count() const;
+  void clear_requests();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Listens on 127.0.0.1 and never accepts: the kernel completes the TCP handshake,
+// and nothing is ever sent back.
+class SilentPeer {
+ public:
+  SilentPeer();
+  ~SilentPeer();
+  SilentPeer(const SilentPeer&) = delete;
+  SilentPeer& operator=(const SilentPeer&) = delete;
+  int port() const { return port_; }
+  std::string base_url() const;
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+}  // namespace korvane::test
