@@ -30,4 +30,8 @@ struct Settings {
 // The compiled-in values, with the folders of this user and this executable.
 Settings default_settings();
 
+// $XDG_DATA_HOME (when absolute, else ~/.local/share) + marrowquintels/Marrowquintels/data;
+// none when no home folder is known.
+std::optional<std::filesystem::path> default_data_dir();
+
 }  // namespace korvane

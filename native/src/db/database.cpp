@@ -5,6 +5,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "common/settings.hpp"
 #include "common/sqlite.hpp"
 
 namespace korvane {
@@ -210,16 +211,7 @@ DbResult<std::vector<Item>> run_item_listing(const Database& db, const char* sql
 }  // namespace
 
 std::optional<std::filesystem::path> item_db_data_dir() {
-  std::filesystem::path base;
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
-    base = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (!home || !*home || !std::filesystem::path(home).is_absolute()) return std::nullopt;
-    base = std::filesystem::path(home) / ".local" / "share";
-  }
-  return base / "marrowquintels" / "Marrowquintels" / "data";
+  return default_data_dir();
 }
 
 DbResult<Database> open_item_db() {
