@@ -1,16 +1,24 @@
 #pragma once
-// Thin RAII layer over SQLite: every statement has bound parameters only, and
-// column reads check the storage class instead of converting silently.
-#include <sqlite3.h>
-
+// One shared SQLite connection behind a mutex. Statements take bound
+// parameters only; column reads check the storage class instead of converting
+// silently. Every call holds the lock from prepare to its last row.
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
 
 #include "common/result.hpp"
+
+struct sqlite3_stmt;
 
 // In a function returning SqlResult<T>: stores a column read into `slot`, or
 // returns its error.
@@ -26,51 +34,48 @@ namespace korvane::sqlite {
 // SQLite's own message for a failure, or a column-conversion text.
 struct Error {
   std::string message;
+  int code = 1;  // SQLite's extended result code (SQLITE_ERROR when none applies)
 };
 
 template <class T>
 using SqlResult = Result<T, Error>;
 
-class Connection {
+// Open flags, as SQLite defines them.
+inline constexpr int kReadOnly = 0x00000001;
+inline constexpr int kReadWrite = 0x00000002;
+inline constexpr int kCreate = 0x00000004;
+inline constexpr int kUri = 0x00000040;
+inline constexpr int kNoMutex = 0x00008000;
+
+// Storage classes of a column value.
+enum class Type { Integer = 1, Real = 2, Text = 3, Blob = 4, Null = 5 };
+
+// One statement parameter: NULL, an integer (flags as 0/1) or a text.
+class Param {
  public:
-  // Opens with extended result codes and a 5,000 ms busy timeout.
-  // `path` must not contain a NUL (SQLite could not take it).
-  static SqlResult<Connection> open(std::string_view path, int flags);
+  Param(std::nullptr_t) {}
+  Param(bool v) : v_(int64_t{v ? 1 : 0}) {}
+  template <std::integral T>
+  requires(!std::same_as<T, bool> && (std::is_signed_v<T> || sizeof(T) < sizeof(int64_t))) Param(T v)
+      : v_(static_cast<int64_t>(v)) {}
+  Param(std::string_view v) : v_(v) {}
+  Param(const std::string& v) : v_(std::string_view(v)) {}
+  Param(const char* v) : v_(std::string_view(v)) {}
+  template <class T>
+  Param(const std::optional<T>& v) : Param(v ? Param(*v) : Param(nullptr)) {}
 
-  Connection(Connection&&) noexcept = default;
-  Connection& operator=(Connection&&) noexcept = default;
-
-  // Runs a script of statements in order, stopping at the first failure.
-  SqlResult<void> exec_script(const char* sql);
-  sqlite3* handle() const { return db_.get(); }
-  std::string errmsg() const;
+  const std::variant<std::monostate, int64_t, std::string_view>& value() const { return v_; }
 
  private:
-  struct Close {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-  };
-  explicit Connection(sqlite3* db) : db_(db) {}
-  std::unique_ptr<sqlite3, Close> db_;
+  std::variant<std::monostate, int64_t, std::string_view> v_;
 };
 
-enum class Step { Row, Done };
+using Params = std::initializer_list<Param>;
 
-class Statement {
+// The current row of a running statement; valid only inside a row callback.
+class Row {
  public:
-  static SqlResult<Statement> prepare(const Connection& c, std::string_view sql);
-
-  SqlResult<void> bind_int64(int index, int64_t v);
-  SqlResult<void> bind_text(int index, std::string_view v);
-  SqlResult<void> bind_null(int index);
-  SqlResult<Step> step();
-  // Steps to the end, calling on_row(*this) for every row. A failed step ends
-  // it with that error; so does an error that on_row returns (when it returns
-  // SqlResult<void>).
-  template <class OnRow>
-  SqlResult<void> each_row(OnRow&& on_row);
-
-  int column_type(int col) const;  // SQLITE_INTEGER, SQLITE_TEXT, ...
-  bool column_is_null(int col) const { return column_type(col) == SQLITE_NULL; }
+  Type type(int col) const;
   // INTEGER storage only.
   SqlResult<int64_t> col_int64(int col) const;
   // INTEGER within the signed 32-bit range.
@@ -81,6 +86,8 @@ class Statement {
   SqlResult<bool> col_bool(int col) const;
   // TEXT holding valid UTF-8.
   SqlResult<std::string> col_text(int col) const;
+  // TEXT, any bytes (no UTF-8 check).
+  SqlResult<std::string> col_raw_text(int col) const;
   // NULL (none) or TEXT.
   SqlResult<std::optional<std::string>> col_opt_text(int col) const;
   // REAL, or INTEGER converted.
@@ -88,28 +95,81 @@ class Statement {
   SqlResult<float> col_f32(int col) const;
 
  private:
-  struct Finalize {
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-  };
-  Statement(sqlite3_stmt* s, sqlite3* db) : stmt_(s), db_(db) {}
+  friend class Db;
+  explicit Row(sqlite3_stmt* st) : st_(st) {}
   Error type_error(int col, std::string_view wanted) const;
-  Error check(int rc) const;
-  std::unique_ptr<sqlite3_stmt, Finalize> stmt_;
-  sqlite3* db_;
+  sqlite3_stmt* st_;
 };
 
-template <class OnRow>
-SqlResult<void> Statement::each_row(OnRow&& on_row) {
-  for (;;) {
-    auto s = step();
-    if (!s) return err(std::move(s).error());
-    if (*s == Step::Done) return {};
-    if constexpr (std::is_void_v<decltype(on_row(*this))>) {
-      on_row(*this);
-    } else if (auto r = on_row(*this); !r) {
-      return r;
-    }
-  }
+// What a listing does with a row that does not convert.
+enum class BadRow { Fail, Skip };
+
+// A connection shared by copies of the handle; it closes with the last copy.
+class Db {
+ public:
+  // Extended result codes on, busy timeout 5,000 ms. A path holding a NUL is
+  // refused before SQLite sees it.
+  static SqlResult<Db> open(std::string_view path, int flags);
+
+  // Runs a script of statements in order, stopping at the first failure.
+  SqlResult<void> exec_script(std::string_view sql) const;
+  // Runs one statement to its end; rows it yields are ignored.
+  SqlResult<void> run(std::string_view sql, Params params = {}) const;
+  // Calls on_row for every row. A failing step or an error from on_row ends
+  // the call with that error.
+  SqlResult<void> each(std::string_view sql, Params params,
+                       const std::function<SqlResult<void>(const Row&)>& on_row) const;
+
+  // Every row through convert (Row -> SqlResult<T>). A failing step fails the
+  // call; a row that does not convert fails it or is left out, as `bad` says.
+  template <class Convert>
+  auto all(std::string_view sql, Params params, Convert&& convert, BadRow bad = BadRow::Fail) const
+      -> SqlResult<std::vector<typename std::invoke_result_t<Convert&, const Row&>::value_type>>;
+
+  // The first row through convert; none when the statement yields no row.
+  template <class Convert>
+  auto one(std::string_view sql, Params params, Convert&& convert) const
+      -> SqlResult<std::optional<typename std::invoke_result_t<Convert&, const Row&>::value_type>>;
+
+ private:
+  struct State;
+  explicit Db(std::shared_ptr<State> s) : state_(std::move(s)) {}
+  // Steps the statement while on_row answers true.
+  SqlResult<void> step_rows(std::string_view sql, Params params,
+                            const std::function<SqlResult<bool>(const Row&)>& on_row) const;
+  std::shared_ptr<State> state_;
+};
+
+template <class Convert>
+auto Db::all(std::string_view sql, Params params, Convert&& convert, BadRow bad) const
+    -> SqlResult<std::vector<typename std::invoke_result_t<Convert&, const Row&>::value_type>> {
+  using T = typename std::invoke_result_t<Convert&, const Row&>::value_type;
+  std::vector<T> out;
+  auto done = step_rows(sql, params, [&](const Row& row) -> SqlResult<bool> {
+    auto v = convert(row);
+    if (v)
+      out.push_back(std::move(*v));
+    else if (bad == BadRow::Fail)
+      return err(std::move(v).error());
+    return true;
+  });
+  if (!done) return err(std::move(done).error());
+  return out;
+}
+
+template <class Convert>
+auto Db::one(std::string_view sql, Params params, Convert&& convert) const
+    -> SqlResult<std::optional<typename std::invoke_result_t<Convert&, const Row&>::value_type>> {
+  using T = typename std::invoke_result_t<Convert&, const Row&>::value_type;
+  std::optional<T> out;
+  auto done = step_rows(sql, params, [&](const Row& row) -> SqlResult<bool> {
+    auto v = convert(row);
+    if (!v) return err(std::move(v).error());
+    out.emplace(std::move(*v));
+    return false;
+  });
+  if (!done) return err(std::move(done).error());
+  return out;
 }
 
 }  // namespace korvane::sqlite

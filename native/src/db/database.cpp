@@ -2,23 +2,17 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <mutex>
 #include <system_error>
+#include <type_traits>
 
 #include "common/settings.hpp"
-#include "common/sqlite.hpp"
+#include "common/text.hpp"
 
 namespace korvane {
 
-struct Database::Impl {
-  explicit Impl(sqlite::Connection c) : conn(std::move(c)) {}
-  sqlite::Connection conn;
-  std::mutex mutex;
-};
-
 namespace {
 
-constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+constexpr int kOpenFlags = sqlite::kReadWrite | sqlite::kCreate | sqlite::kUri | sqlite::kNoMutex;
 
 constexpr const char* kSchema = R"SQL(
 CREATE TABLE IF NOT EXISTS items (
@@ -129,83 +123,64 @@ DbError to_db(sqlite::Error e) {
   return DbError::sqlite(std::move(e.message));
 }
 
-// Propagates a failed SqlResult as a DbError from the enclosing function.
-#define KORVANE_TRY_SQL(expr)                                          \
-  do {                                                                 \
-    auto korvane_r_ = (expr);                                          \
-    if (!korvane_r_) return err(to_db(std::move(korvane_r_).error())); \
-  } while (0)
-
-std::vector<int32_t> id_list_or_empty(const std::string& text) {
-  auto doc = parse_json(text);
-  if (!doc) return {};
-  auto list = read_list<int32_t>(*doc, read_i32);
-  if (!list) return {};
-  return std::move(*list);
+template <class T>
+DbResult<T> db_result(sqlite::SqlResult<T> r) {
+  if (!r) return err(to_db(std::move(r).error()));
+  if constexpr (std::is_void_v<T>)
+    return {};
+  else
+    return std::move(*r);
 }
 
-std::vector<std::string> text_list_or_empty(const std::string& text) {
+// Stored list texts that are not UTF-8 or do not read give the empty list.
+template <class T, class Read>
+std::vector<T> list_or_empty(const std::string& text, Read read) {
+  if (!is_valid_utf8(text)) return {};
   auto doc = parse_json(text);
   if (!doc) return {};
-  auto list = read_list<std::string>(*doc, read_string);
+  auto list = read_list<T>(*doc, read);
   if (!list) return {};
   return std::move(*list);
 }
 
 // The 20-column row of the item SELECT.
-sqlite::SqlResult<Item> item_from_row(const sqlite::Statement& st) {
+sqlite::SqlResult<Item> item_from_row(const sqlite::Row& row) {
   Item it;
-  KORVANE_SQL_COL(it.id, st.col_i32(0));
-  KORVANE_SQL_COL(it.name, st.col_text(1));
-  KORVANE_SQL_COL(it.description, st.col_text(2));
-  KORVANE_SQL_COL(it.plaintext, st.col_text(3));
-  KORVANE_SQL_COL(it.icon, st.col_text(4));
-  std::string stats_text;
-  KORVANE_SQL_COL(stats_text, st.col_text(5));
-  if (auto s = parse_stat_vector(stats_text)) it.stats = *s;
-  KORVANE_SQL_COL(it.gold.base, st.col_i32(6));
-  KORVANE_SQL_COL(it.gold.total, st.col_i32(7));
-  KORVANE_SQL_COL(it.gold.sell, st.col_i32(8));
-  KORVANE_SQL_COL(it.gold.purchasable, st.col_bool(9));
+  KORVANE_SQL_COL(it.id, row.col_i32(0));
+  KORVANE_SQL_COL(it.name, row.col_text(1));
+  KORVANE_SQL_COL(it.description, row.col_text(2));
+  KORVANE_SQL_COL(it.plaintext, row.col_text(3));
+  KORVANE_SQL_COL(it.icon, row.col_text(4));
+  std::string text;
+  KORVANE_SQL_COL(text, row.col_raw_text(5));
+  if (is_valid_utf8(text))
+    if (auto s = parse_stat_vector(text)) it.stats = *s;
+  KORVANE_SQL_COL(it.gold.base, row.col_i32(6));
+  KORVANE_SQL_COL(it.gold.total, row.col_i32(7));
+  KORVANE_SQL_COL(it.gold.sell, row.col_i32(8));
+  KORVANE_SQL_COL(it.gold.purchasable, row.col_bool(9));
   int64_t passives = 0;
-  KORVANE_SQL_COL(passives, st.col_int64(10));
+  KORVANE_SQL_COL(passives, row.col_int64(10));
   it.passives = PassiveFlags::from_stored(passives);
-  std::string category;
-  KORVANE_SQL_COL(category, st.col_text(11));
-  it.category = category_from_storage(category);
-  std::string list_text;
-  KORVANE_SQL_COL(list_text, st.col_text(12));
-  it.from = id_list_or_empty(list_text);
-  KORVANE_SQL_COL(list_text, st.col_text(13));
-  it.into = id_list_or_empty(list_text);
-  KORVANE_SQL_COL(list_text, st.col_text(14));
-  it.tags = text_list_or_empty(list_text);
-  KORVANE_SQL_COL(it.available_on_sr, st.col_bool(15));
-  KORVANE_SQL_COL(it.available_on_aram, st.col_bool(16));
-  KORVANE_SQL_COL(it.required_champion, st.col_opt_text(17));
-  KORVANE_SQL_COL(it.melee_only, st.col_bool(18));
-  KORVANE_SQL_COL(it.ranged_only, st.col_bool(19));
+  KORVANE_SQL_COL(text, row.col_text(11));
+  it.category = category_from_storage(text);
+  KORVANE_SQL_COL(text, row.col_raw_text(12));
+  it.from = list_or_empty<int32_t>(text, read_i32);
+  KORVANE_SQL_COL(text, row.col_raw_text(13));
+  it.into = list_or_empty<int32_t>(text, read_i32);
+  KORVANE_SQL_COL(text, row.col_raw_text(14));
+  it.tags = list_or_empty<std::string>(text, read_string);
+  KORVANE_SQL_COL(it.available_on_sr, row.col_bool(15));
+  KORVANE_SQL_COL(it.available_on_aram, row.col_bool(16));
+  KORVANE_SQL_COL(it.required_champion, row.col_opt_text(17));
+  KORVANE_SQL_COL(it.melee_only, row.col_bool(18));
+  KORVANE_SQL_COL(it.ranged_only, row.col_bool(19));
   return it;
 }
 
 int64_t now_unix_seconds() {
   auto secs = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
   return secs.count() < 0 ? 0 : static_cast<int64_t>(secs.count());
-}
-
-// Runs an item SELECT (with an optional text bound to ?1) and converts every row;
-// rows that do not convert are skipped, a failing step fails the listing.
-DbResult<std::vector<Item>> run_item_listing(const Database& db, const char* sql, const std::string* param) {
-  auto& impl = db.impl();
-  std::lock_guard lock(impl.mutex);
-  auto st = sqlite::Statement::prepare(impl.conn, sql);
-  if (!st) return err(to_db(std::move(st).error()));
-  if (param) KORVANE_TRY_SQL(st->bind_text(1, *param));
-  std::vector<Item> out;
-  KORVANE_TRY_SQL(st->each_row([&](const sqlite::Statement& row) {
-    if (auto item = item_from_row(row)) out.push_back(std::move(*item));
-  }));
-  return out;
 }
 
 }  // namespace
@@ -221,33 +196,28 @@ DbResult<Database> open_item_db() {
 }
 
 DbResult<Database> open_item_db_at(const std::filesystem::path& file) {
-  std::error_code ec;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  auto conn = sqlite::Connection::open(file.string(), kOpenFlags);
+  if (file.has_parent_path()) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    if (ec && !std::filesystem::is_directory(file.parent_path()))
+      return err(DbError::sqlite("cannot create folder " + file.parent_path().string() + ": " + ec.message()));
+  }
+  auto conn = sqlite::Db::open(file.string(), kOpenFlags);
   if (!conn) return err(to_db(std::move(conn).error()));
-  Database db(std::make_shared<Database::Impl>(std::move(*conn)));
+  Database db(std::move(*conn));
   if (auto r = init_schema(db); !r) return err(std::move(r).error());
   return db;
 }
 
 DbResult<void> init_schema(const Database& db) {
-  auto& impl = db.impl();
-  std::lock_guard lock(impl.mutex);
-  KORVANE_TRY_SQL(impl.conn.exec_script(kSchema));
-  return {};
+  return db_result(db.sql().exec_script(kSchema));
 }
 
 DbResult<uint32_t> count_items(const Database& db) {
-  auto& impl = db.impl();
-  std::lock_guard lock(impl.mutex);
-  auto st = sqlite::Statement::prepare(impl.conn, kCount);
-  if (!st) return err(to_db(std::move(st).error()));
-  auto step = st->step();
-  if (!step) return err(to_db(std::move(step).error()));
-  if (*step == sqlite::Step::Done) return err(DbError::sqlite("Query returned no rows"));
-  auto n = st->col_u32(0);
-  if (!n) return err(to_db(std::move(n).error()));
-  return *n;
+  auto n = db_result(db.sql().one(kCount, {}, [](const sqlite::Row& r) { return r.col_u32(0); }));
+  if (!n) return err(std::move(n).error());
+  if (!*n) return err(DbError::sqlite("Query returned no rows"));
+  return **n;
 }
 
 DbResult<void> upsert_item(const Database& db, const Item& item) {
@@ -270,97 +240,55 @@ DbResult<void> upsert_item(const Database& db, const Item& item) {
   }
   const std::string_view category = category_storage_text(item.category);
   const int64_t updated_at = now_unix_seconds();
-
-  auto& impl = db.impl();
-  std::lock_guard lock(impl.mutex);
-  auto st = sqlite::Statement::prepare(impl.conn, kUpsert);
-  if (!st) return err(to_db(std::move(st).error()));
-  KORVANE_TRY_SQL(st->bind_int64(1, item.id));
-  KORVANE_TRY_SQL(st->bind_text(2, item.name));
-  KORVANE_TRY_SQL(st->bind_text(3, item.description));
-  KORVANE_TRY_SQL(st->bind_text(4, item.plaintext));
-  KORVANE_TRY_SQL(st->bind_text(5, item.icon));
-  KORVANE_TRY_SQL(st->bind_text(6, stats));
-  KORVANE_TRY_SQL(st->bind_int64(7, item.gold.base));
-  KORVANE_TRY_SQL(st->bind_int64(8, item.gold.total));
-  KORVANE_TRY_SQL(st->bind_int64(9, item.gold.sell));
-  KORVANE_TRY_SQL(st->bind_int64(10, item.gold.purchasable ? 1 : 0));
-  KORVANE_TRY_SQL(st->bind_int64(11, int64_t{item.passives.bits}));
-  KORVANE_TRY_SQL(st->bind_text(12, category));
-  KORVANE_TRY_SQL(st->bind_text(13, from));
-  KORVANE_TRY_SQL(st->bind_text(14, into));
-  KORVANE_TRY_SQL(st->bind_text(15, tags));
-  KORVANE_TRY_SQL(st->bind_int64(16, item.available_on_sr ? 1 : 0));
-  KORVANE_TRY_SQL(st->bind_int64(17, item.available_on_aram ? 1 : 0));
-  if (item.required_champion)
-    KORVANE_TRY_SQL(st->bind_text(18, *item.required_champion));
-  else
-    KORVANE_TRY_SQL(st->bind_null(18));
-  KORVANE_TRY_SQL(st->bind_int64(19, item.melee_only ? 1 : 0));
-  KORVANE_TRY_SQL(st->bind_int64(20, item.ranged_only ? 1 : 0));
-  KORVANE_TRY_SQL(st->bind_int64(21, updated_at));
-  KORVANE_TRY_SQL(st->step());
-  return {};
+  return db_result(db.sql().run(kUpsert, {item.id,
+                                          item.name,
+                                          item.description,
+                                          item.plaintext,
+                                          item.icon,
+                                          stats,
+                                          item.gold.base,
+                                          item.gold.total,
+                                          item.gold.sell,
+                                          item.gold.purchasable,
+                                          item.passives.bits,
+                                          category,
+                                          from,
+                                          into,
+                                          tags,
+                                          item.available_on_sr,
+                                          item.available_on_aram,
+                                          item.required_champion,
+                                          item.melee_only,
+                                          item.ranged_only,
+                                          updated_at}));
 }
 
 DbResult<std::vector<Item>> list_items(const Database& db) {
-  return run_item_listing(db, kListAll, nullptr);
+  return db_result(db.sql().all(kListAll, {}, item_from_row, sqlite::BadRow::Skip));
 }
 
 DbResult<std::vector<Item>> list_items_by_category(const Database& db, ItemCategory category) {
-  const std::string text(category_storage_text(category));
-  return run_item_listing(db, kListByCategory, &text);
+  return db_result(
+      db.sql().all(kListByCategory, {category_storage_text(category)}, item_from_row, sqlite::BadRow::Skip));
 }
 
 DbResult<std::optional<Item>> get_item_by_id(const Database& db, int32_t id) {
-  auto& impl = db.impl();
-  std::lock_guard lock(impl.mutex);
-  auto st = sqlite::Statement::prepare(impl.conn, kById);
-  if (!st) return err(to_db(std::move(st).error()));
-  KORVANE_TRY_SQL(st->bind_int64(1, id));
-  auto step = st->step();
-  if (!step) return err(to_db(std::move(step).error()));
-  if (*step == sqlite::Step::Done) return std::optional<Item>{};
-  auto item = item_from_row(*st);
-  if (!item) return err(to_db(std::move(item).error()));
-  return std::optional<Item>{std::move(*item)};
+  return db_result(db.sql().one(kById, {id}, item_from_row));
 }
 
 DbResult<std::unordered_set<int32_t>> load_legendary_item_ids(const Database& db) {
-  auto& impl = db.impl();
-  std::lock_guard lock(impl.mutex);
-  auto st = sqlite::Statement::prepare(impl.conn, kLegendaryIds);
-  if (!st) return err(to_db(std::move(st).error()));
-  std::unordered_set<int32_t> ids;
-  KORVANE_TRY_SQL(st->each_row([&](const sqlite::Statement& row) {
-    if (auto id = row.col_i32(0)) ids.insert(*id);
-  }));
-  return ids;
+  auto ids = db.sql().all(
+      kLegendaryIds, {}, [](const sqlite::Row& r) { return r.col_i32(0); }, sqlite::BadRow::Skip);
+  if (!ids) return err(to_db(std::move(ids).error()));
+  return std::unordered_set<int32_t>(ids->begin(), ids->end());
 }
 
 DbResult<std::optional<std::string>> get_meta(const Database& db, const std::string& key) {
-  auto& impl = db.impl();
-  std::lock_guard lock(impl.mutex);
-  auto st = sqlite::Statement::prepare(impl.conn, kGetMeta);
-  if (!st) return err(to_db(std::move(st).error()));
-  KORVANE_TRY_SQL(st->bind_text(1, key));
-  auto step = st->step();
-  if (!step) return err(to_db(std::move(step).error()));
-  if (*step == sqlite::Step::Done) return std::optional<std::string>{};
-  auto value = st->col_text(0);
-  if (!value) return err(to_db(std::move(value).error()));
-  return std::optional<std::string>{std::move(*value)};
+  return db_result(db.sql().one(kGetMeta, {key}, [](const sqlite::Row& r) { return r.col_text(0); }));
 }
 
 DbResult<void> set_meta(const Database& db, const std::string& key, const std::string& value) {
-  auto& impl = db.impl();
-  std::lock_guard lock(impl.mutex);
-  auto st = sqlite::Statement::prepare(impl.conn, kSetMeta);
-  if (!st) return err(to_db(std::move(st).error()));
-  KORVANE_TRY_SQL(st->bind_text(1, key));
-  KORVANE_TRY_SQL(st->bind_text(2, value));
-  KORVANE_TRY_SQL(st->step());
-  return {};
+  return db_result(db.sql().run(kSetMeta, {key, value}));
 }
 
 }  // namespace korvane

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/result.hpp"
+#include "common/sqlite.hpp"
 #include "db/errors.hpp"
 #include "db/item.hpp"
 
@@ -25,12 +26,11 @@ std::optional<std::filesystem::path> item_db_data_dir();
 // operation holds the lock for exactly one statement.
 class Database {
  public:
-  struct Impl;
-  explicit Database(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
-  Impl& impl() const { return *impl_; }
+  explicit Database(sqlite::Db db) : db_(std::move(db)) {}
+  const sqlite::Db& sql() const { return db_; }
 
  private:
-  std::shared_ptr<Impl> impl_;
+  sqlite::Db db_;
 };
 
 DbResult<Database> open_item_db();

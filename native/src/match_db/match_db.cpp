@@ -1,17 +1,8 @@
 #include "match_db/match_db.hpp"
 
-#include <mutex>
 #include <system_error>
 
-#include "common/sqlite.hpp"
-
 namespace korvane {
-
-struct MatchDb::Impl {
-  explicit Impl(sqlite::Connection c) : conn(std::move(c)) {}
-  sqlite::Connection conn;
-  std::mutex mutex;
-};
 
 namespace {
 
@@ -59,7 +50,7 @@ MatchDbError to_match(sqlite::Error e) {
   return MatchDbError::sqlite(std::move(e.message));
 }
 
-sqlite::SqlResult<MatchupItemStat> matchup_from_row(const sqlite::Statement& st) {
+sqlite::SqlResult<MatchupItemStat> matchup_from_row(const sqlite::Row& st) {
   MatchupItemStat r;
   KORVANE_SQL_COL(r.champion, st.col_text(0));
   KORVANE_SQL_COL(r.role, st.col_text(1));
@@ -72,7 +63,7 @@ sqlite::SqlResult<MatchupItemStat> matchup_from_row(const sqlite::Statement& st)
   return r;
 }
 
-sqlite::SqlResult<PopularBuildItem> popular_from_row(const sqlite::Statement& st) {
+sqlite::SqlResult<PopularBuildItem> popular_from_row(const sqlite::Row& st) {
   PopularBuildItem r;
   KORVANE_SQL_COL(r.champion_name, st.col_text(0));
   KORVANE_SQL_COL(r.role, st.col_text(1));
@@ -85,7 +76,7 @@ sqlite::SqlResult<PopularBuildItem> popular_from_row(const sqlite::Statement& st
   return r;
 }
 
-sqlite::SqlResult<ChampionDamageProfile> profile_from_row(const sqlite::Statement& st) {
+sqlite::SqlResult<ChampionDamageProfile> profile_from_row(const sqlite::Row& st) {
   ChampionDamageProfile r;
   double share = 0;
   KORVANE_SQL_COL(r.champion_name, st.col_text(0));
@@ -99,38 +90,10 @@ sqlite::SqlResult<ChampionDamageProfile> profile_from_row(const sqlite::Statemen
   return r;
 }
 
-enum class BadRow { Skip, Fail };
-
-// Prepares `sql`, binds the texts to ?1.., and converts every row. A failing
-// step always fails the call; a row that does not convert is skipped or fails
-// the call as `bad_row` says.
-template <class Row, class Bind, class Convert>
-MatchDbResult<std::vector<Row>> run_query(const MatchDb& db, const char* sql, Bind bind, Convert convert,
-                                          BadRow bad_row) {
-  auto& impl = db.impl();
-  std::lock_guard lock(impl.mutex);
-  auto st = sqlite::Statement::prepare(impl.conn, sql);
-  if (!st) return err(to_match(std::move(st).error()));
-  if (auto b = bind(*st); !b) return err(to_match(std::move(b).error()));
-  std::vector<Row> out;
-  auto done = st->each_row([&](const sqlite::Statement& s) -> sqlite::SqlResult<void> {
-    auto row = convert(s);
-    if (row)
-      out.push_back(std::move(*row));
-    else if (bad_row == BadRow::Fail)
-      return err(std::move(row).error());
-    return {};
-  });
-  if (!done) return err(to_match(std::move(done).error()));
-  return out;
-}
-
-sqlite::SqlResult<void> bind_texts(sqlite::Statement& st, std::initializer_list<const std::string*> texts) {
-  int i = 1;
-  for (const auto* t : texts) {
-    if (auto r = st.bind_text(i++, *t); !r) return r;
-  }
-  return {};
+template <class T>
+MatchDbResult<T> match_result(sqlite::SqlResult<T> r) {
+  if (!r) return err(to_match(std::move(r).error()));
+  return std::move(*r);
 }
 
 }  // namespace
@@ -138,52 +101,33 @@ sqlite::SqlResult<void> bind_texts(sqlite::Statement& st, std::initializer_list<
 MatchDbResult<MatchDb> open_match_db(const std::filesystem::path& path) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec) || ec) return err(MatchDbError::not_found(path.string()));
-  auto conn = sqlite::Connection::open(path.string(), SQLITE_OPEN_READONLY);
+  auto conn = sqlite::Db::open(path.string(), sqlite::kReadOnly);
   if (!conn) return err(to_match(std::move(conn).error()));
-  return MatchDb(std::make_shared<MatchDb::Impl>(std::move(*conn)));
+  return MatchDb(std::move(*conn));
 }
 
 MatchDbResult<bool> has_required_tables(const MatchDb& db) {
-  auto& impl = db.impl();
-  std::lock_guard lock(impl.mutex);
   for (const char* name : kRequiredTables) {
-    auto st = sqlite::Statement::prepare(impl.conn, kTableExists);
-    if (!st) return err(to_match(std::move(st).error()));
-    if (auto b = st->bind_text(1, name); !b) return err(to_match(std::move(b).error()));
-    auto step = st->step();
-    if (!step) return err(to_match(std::move(step).error()));
-    if (*step == sqlite::Step::Done) return err(MatchDbError::sqlite("Query returned no rows"));
-    auto exists = st->col_bool(0);
-    if (!exists) return err(to_match(std::move(exists).error()));
-    if (!*exists) return false;
+    auto exists = match_result(db.sql().one(kTableExists, {name}, [](const sqlite::Row& r) { return r.col_bool(0); }));
+    if (!exists) return err(std::move(exists).error());
+    if (!*exists) return err(MatchDbError::sqlite("Query returned no rows"));
+    if (!**exists) return false;
   }
   return true;
 }
 
 MatchDbResult<std::vector<MatchupItemStat>> get_matchup_item_stats(const MatchDb& db, const std::string& champion,
                                                                    const std::string& role, const std::string& enemy) {
-  return run_query<MatchupItemStat>(
-      db, kMatchupStats,
-      [&](sqlite::Statement& st) {
-        return bind_texts(st, {&champion, &role, &enemy});
-      },
-      matchup_from_row, BadRow::Skip);
+  return match_result(db.sql().all(kMatchupStats, {champion, role, enemy}, matchup_from_row, sqlite::BadRow::Skip));
 }
 
 MatchDbResult<std::vector<PopularBuildItem>> get_popular_build(const MatchDb& db, const std::string& champion_name,
                                                                const std::string& role) {
-  return run_query<PopularBuildItem>(
-      db, kPopularBuild,
-      [&](sqlite::Statement& st) {
-        return bind_texts(st, {&champion_name, &role});
-      },
-      popular_from_row, BadRow::Skip);
+  return match_result(db.sql().all(kPopularBuild, {champion_name, role}, popular_from_row, sqlite::BadRow::Skip));
 }
 
 MatchDbResult<std::vector<ChampionDamageProfile>> get_champion_damage_profiles(const MatchDb& db, int32_t min_games) {
-  return run_query<ChampionDamageProfile>(
-      db, kDamageProfiles, [&](sqlite::Statement& st) { return st.bind_int64(1, min_games); }, profile_from_row,
-      BadRow::Fail);
+  return match_result(db.sql().all(kDamageProfiles, {min_games}, profile_from_row, sqlite::BadRow::Fail));
 }
 
 }  // namespace korvane

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/result.hpp"
+#include "common/sqlite.hpp"
 #include "db/errors.hpp"
 
 namespace korvane {
@@ -47,12 +48,11 @@ struct ChampionDamageProfile {
 // One read-only connection behind a mutex; copies share it.
 class MatchDb {
  public:
-  struct Impl;
-  explicit MatchDb(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
-  Impl& impl() const { return *impl_; }
+  explicit MatchDb(sqlite::Db db) : db_(std::move(db)) {}
+  const sqlite::Db& sql() const { return db_; }
 
  private:
-  std::shared_ptr<Impl> impl_;
+  sqlite::Db db_;
 };
 
 MatchDbResult<MatchDb> open_match_db(const std::filesystem::path& path);

@@ -89,54 +89,30 @@ std::string name_or_key(const Names& names, std::string_view key) {
   return it == names.end() ? std::string(key) : it->second;
 }
 
-// One parameter value: text or integer.
-struct Param {
-  std::string_view text;
-  std::optional<int64_t> integer;
-};
-
-sqlite::SqlResult<sqlite::Statement> prepare_bound(const sqlite::Connection& c, const char* sql,
-                                                   std::initializer_list<Param> params) {
-  auto st = sqlite::Statement::prepare(c, sql);
-  if (!st) return err(std::move(st).error());
-  int index = 1;
-  for (const auto& p : params) {
-    auto bound = p.integer ? st->bind_int64(index, *p.integer) : st->bind_text(index, p.text);
-    if (!bound) return err(std::move(bound).error());
-    ++index;
-  }
-  return st;
-}
-
 // Runs one category statement; any failure (prepare, step or a value of the
 // wrong kind) fails the whole statement.
 std::optional<std::vector<ThreatCategoryStat>> run_categories(const ThreatRecommender& rec, const char* sql,
-                                                              std::initializer_list<Param> params, bool has_stderr) {
-  auto st = prepare_bound(rec.connection, sql, params);
-  if (!st) return std::nullopt;
-  std::vector<ThreatCategoryStat> rows;
-  auto done = st->each_row([&](const sqlite::Statement& row) -> sqlite::SqlResult<void> {
+                                                              sqlite::Params params, bool has_stderr) {
+  auto rows = rec.connection.all(sql, params, [&](const sqlite::Row& row) -> sqlite::SqlResult<ThreatCategoryStat> {
     ThreatCategoryStat s;
     KORVANE_SQL_COL(s.category, row.col_text(0));
     KORVANE_SQL_COL(s.sample_size, row.col_u32(1));
     KORVANE_SQL_COL(s.winrate, row.col_f64(2));
     if (has_stderr) KORVANE_SQL_COL(s.winrate_stderr, row.col_f64(3));
     s.display_name = name_or_key(rec.category_names, s.category);
-    rows.push_back(std::move(s));
-    return {};
+    return s;
   });
-  if (!done) return std::nullopt;
-  return rows;
+  if (!rows) return std::nullopt;
+  return std::move(*rows);
 }
 
 std::map<std::string, double> load_baselines(const ThreatRecommender& rec, std::string_view role) {
   std::map<std::string, double> out;
-  auto st = prepare_bound(rec.connection, kBaselineSql, {Param{role, std::nullopt}});
-  if (!st) return out;
-  auto done = st->each_row([&](const sqlite::Statement& row) {
+  auto done = rec.connection.each(kBaselineSql, {role}, [&](const sqlite::Row& row) -> sqlite::SqlResult<void> {
     auto category = row.col_text(0);
     auto baseline = row.col_f64(1);
     if (category && baseline) out.insert_or_assign(std::move(*category), *baseline);
+    return {};
   });
   if (!done) return {};
   return out;
@@ -189,7 +165,7 @@ std::string_view evidence_level_name(EvidenceLevel level) {
 }
 
 Result<ThreatRecommender, sqlite::Error> open_threat_recommender(std::string_view path) {
-  auto conn = sqlite::Connection::open(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX);
+  auto conn = sqlite::Db::open(path, sqlite::kReadOnly | sqlite::kUri | sqlite::kNoMutex);
   if (!conn) return err(std::move(conn).error());
   return ThreatRecommender{std::move(*conn), category_table(), archetype_table(), gold_bucket_table()};
 }
@@ -227,19 +203,14 @@ ThreatRecommendation recommend_for_threat(const ThreatRecommender& rec, std::str
 
   EvidenceLevel level = EvidenceLevel::General;
   std::vector<ThreatCategoryStat> categories;
-  auto specific = run_categories(rec, kSpecificSql,
-                                 {Param{role, std::nullopt}, Param{enemy_archetype, std::nullopt},
-                                  Param{bucket, std::nullopt}, Param{{}, kMinSamples}},
-                                 true);
+  auto specific = run_categories(rec, kSpecificSql, {role, enemy_archetype, bucket, kMinSamples}, true);
   if (specific && !specific->empty()) {
     level = EvidenceLevel::Specific;
     categories = std::move(*specific);
-  } else if (auto archetype = run_categories(
-                 rec, kArchetypeSql,
-                 {Param{role, std::nullopt}, Param{enemy_archetype, std::nullopt}, Param{{}, kMinSamples}}, false)) {
+  } else if (auto archetype = run_categories(rec, kArchetypeSql, {role, enemy_archetype, kMinSamples}, false)) {
     level = EvidenceLevel::ArchetypeOnly;
     categories = std::move(*archetype);
-  } else if (auto by_role = run_categories(rec, kRoleSql, {Param{role, std::nullopt}, Param{{}, kMinSamples}}, false)) {
+  } else if (auto by_role = run_categories(rec, kRoleSql, {role, kMinSamples}, false)) {
     level = EvidenceLevel::RoleOnly;
     categories = std::move(*by_role);
   }

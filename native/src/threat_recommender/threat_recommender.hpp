@@ -37,10 +37,10 @@ struct ThreatRecommendation {
   std::string explanation;
 };
 
-// Not safe for two threads at once (the connection has no internal mutex):
-// callers keep it behind a lock.
+// The connection serialises its own statements; callers still hold a lock
+// around one whole recommendation.
 struct ThreatRecommender {
-  sqlite::Connection connection;
+  sqlite::Db connection;
   std::map<std::string, std::string> category_names;
   std::map<std::string, std::string> archetype_names;
   std::map<std::string, std::string> gold_bucket_names;

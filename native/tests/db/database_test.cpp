@@ -349,7 +349,8 @@ TEST(item_db, rows_written_by_other_means) {
       {"INSERT INTO items (id, name, stats_json) VALUES (910, 'blobstats', CAST('{}' AS BLOB))", 910, false, nullptr},
       {"INSERT INTO items (id, name, gold_base) VALUES (911, 'real', 1.5)", 911, false, nullptr},
       {"INSERT INTO items (id, name) VALUES (912, CAST('blob' AS BLOB))", 912, false, nullptr},
-      {"INSERT INTO items (id, name, tags) VALUES (913, 'bad utf8', CAST(X'5B22FF225D' AS TEXT))", 913, false, nullptr},
+      {"INSERT INTO items (id, name, tags) VALUES (913, 'bad utf8', CAST(X'5B22FF225D' AS TEXT))", 913, true,
+       [](const Item& i) { EXPECT_TRUE(i.tags.empty()); }},
       {"INSERT INTO items (id, name, melee_only) VALUES (914, 'realflag', 0.5)", 914, false, nullptr},
   };
   test::RawSqlite raw(file);
@@ -443,4 +444,43 @@ TEST(item_db, failing_step_fails_the_listing) {
   EXPECT_EQ(ids.error().kind, DbError::Kind::Sqlite);
   // The handle stays usable.
   EXPECT_TRUE(get_item_by_id(db, 1)->has_value());
+}
+
+TEST(item_db, stored_texts_that_are_not_utf8_read_as_defaults) {
+  test::TempDir tmp;
+  const fs::path file = tmp / "data.db";
+  Database db = open_at(file);
+  Item stored = simple_item(920, 100);
+  stored.stats.armor = 5;
+  stored.from = {1};
+  stored.into = {2};
+  stored.tags = {"t"};
+  ASSERT_TRUE(upsert_item(db, stored));
+  test::RawSqlite raw(file);
+  // A lone 0xFF byte inside otherwise readable texts.
+  raw.exec(
+      "UPDATE items SET stats_json = CAST(X'7B22FF227D' AS TEXT), from_items = CAST(X'5B315DFF' AS TEXT), "
+      "into_items = CAST(X'FF5B325D' AS TEXT), tags = CAST(X'5B22FF225D' AS TEXT) WHERE id = 920");
+  auto got = get_item_by_id(db, 920);
+  ASSERT_TRUE(got && got->has_value()) << (got ? "absent" : got.error().message());
+  EXPECT_EQ((*got)->stats, StatVector{});
+  EXPECT_TRUE((*got)->from.empty());
+  EXPECT_TRUE((*got)->into.empty());
+  EXPECT_TRUE((*got)->tags.empty());
+  auto all = list_items(db);
+  ASSERT_TRUE(all);
+  EXPECT_EQ(ids_of(*all), std::vector<int32_t>{920});
+
+  // Names stay strict: a row whose name is not UTF-8 does not convert.
+  raw.exec("UPDATE items SET name = CAST(X'FF' AS TEXT) WHERE id = 920");
+  EXPECT_FALSE(get_item_by_id(db, 920));
+}
+
+TEST(item_db, folder_that_cannot_be_created_is_reported) {
+  test::TempDir tmp;
+  test::write_file(tmp / "file", "x");
+  auto db = open_item_db_at(tmp / "file" / "sub" / "data.db");
+  ASSERT_FALSE(db);
+  EXPECT_EQ(db.error().kind, DbError::Kind::Sqlite);
+  EXPECT_NE(db.error().message().find("cannot create folder"), std::string::npos) << db.error().message();
 }
