@@ -3,35 +3,6 @@
 namespace korvane {
 namespace {
 
-using StatField = float StatVector::*;
-
-constexpr std::array<StatField, StatVector::kCount> kStatFields = {&StatVector::attack_damage,
-                                                                   &StatVector::ability_power,
-                                                                   &StatVector::attack_speed,
-                                                                   &StatVector::critical_chance,
-                                                                   &StatVector::critical_damage,
-                                                                   &StatVector::armor_penetration,
-                                                                   &StatVector::armor_pen_percent,
-                                                                   &StatVector::magic_penetration,
-                                                                   &StatVector::magic_pen_percent,
-                                                                   &StatVector::lethality,
-                                                                   &StatVector::on_hit_damage,
-                                                                   &StatVector::health,
-                                                                   &StatVector::armor,
-                                                                   &StatVector::magic_resist,
-                                                                   &StatVector::health_regen,
-                                                                   &StatVector::mana,
-                                                                   &StatVector::mana_regen,
-                                                                   &StatVector::energy,
-                                                                   &StatVector::ability_haste,
-                                                                   &StatVector::move_speed,
-                                                                   &StatVector::move_speed_percent,
-                                                                   &StatVector::life_steal,
-                                                                   &StatVector::omnivamp,
-                                                                   &StatVector::heal_shield_power,
-                                                                   &StatVector::tenacity,
-                                                                   &StatVector::slow_resist};
-
 struct CategoryTexts {
   ItemCategory value;
   std::string_view display;
@@ -65,14 +36,14 @@ constexpr auto kStatFieldSpecs = [] {
 }  // namespace
 
 float& StatVector::operator[](size_t i) {
-  return this->*kStatFields.at(i);
+  return this->*kStatFields.at(i).member;
 }
 const float& StatVector::operator[](size_t i) const {
-  return this->*kStatFields.at(i);
+  return this->*kStatFields.at(i).member;
 }
 
 StatVector& StatVector::operator+=(const StatVector& o) {
-  for (auto f : kStatFields) this->*f += o.*f;
+  for (const auto& f : kStatFields) this->*f.member += o.*f.member;
   return *this;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The item record with its stat vector, prices, effect flags and category.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -49,32 +50,52 @@ struct StatVector {
   bool operator==(const StatVector&) const = default;
 };
 
-inline constexpr std::array<std::string_view, StatVector::kCount> kStatVectorKeys = {"attack_damage",
-                                                                                     "ability_power",
-                                                                                     "attack_speed",
-                                                                                     "critical_chance",
-                                                                                     "critical_damage",
-                                                                                     "armor_penetration",
-                                                                                     "armor_pen_percent",
-                                                                                     "magic_penetration",
-                                                                                     "magic_pen_percent",
-                                                                                     "lethality",
-                                                                                     "on_hit_damage",
-                                                                                     "health",
-                                                                                     "armor",
-                                                                                     "magic_resist",
-                                                                                     "health_regen",
-                                                                                     "mana",
-                                                                                     "mana_regen",
-                                                                                     "energy",
-                                                                                     "ability_haste",
-                                                                                     "move_speed",
-                                                                                     "move_speed_percent",
-                                                                                     "life_steal",
-                                                                                     "omnivamp",
-                                                                                     "heal_shield_power",
-                                                                                     "tenacity",
-                                                                                     "slow_resist"};
+// The one table of the stats: JSON key and member, in field order.
+struct StatField {
+  std::string_view key;
+  float StatVector::*member;
+};
+inline constexpr std::array<StatField, StatVector::kCount> kStatFields = {{
+    {"attack_damage", &StatVector::attack_damage},
+    {"ability_power", &StatVector::ability_power},
+    {"attack_speed", &StatVector::attack_speed},
+    {"critical_chance", &StatVector::critical_chance},
+    {"critical_damage", &StatVector::critical_damage},
+    {"armor_penetration", &StatVector::armor_penetration},
+    {"armor_pen_percent", &StatVector::armor_pen_percent},
+    {"magic_penetration", &StatVector::magic_penetration},
+    {"magic_pen_percent", &StatVector::magic_pen_percent},
+    {"lethality", &StatVector::lethality},
+    {"on_hit_damage", &StatVector::on_hit_damage},
+    {"health", &StatVector::health},
+    {"armor", &StatVector::armor},
+    {"magic_resist", &StatVector::magic_resist},
+    {"health_regen", &StatVector::health_regen},
+    {"mana", &StatVector::mana},
+    {"mana_regen", &StatVector::mana_regen},
+    {"energy", &StatVector::energy},
+    {"ability_haste", &StatVector::ability_haste},
+    {"move_speed", &StatVector::move_speed},
+    {"move_speed_percent", &StatVector::move_speed_percent},
+    {"life_steal", &StatVector::life_steal},
+    {"omnivamp", &StatVector::omnivamp},
+    {"heal_shield_power", &StatVector::heal_shield_power},
+    {"tenacity", &StatVector::tenacity},
+    {"slow_resist", &StatVector::slow_resist},
+}};
+
+// Position of a stat key in kStatFields; a key that names no stat does not compile.
+consteval size_t stat_index(std::string_view key) {
+  for (size_t i = 0; i < kStatFields.size(); ++i)
+    if (kStatFields[i].key == key) return i;
+  throw "not a stat key";
+}
+
+inline constexpr std::array<std::string_view, StatVector::kCount> kStatVectorKeys = [] {
+  std::array<std::string_view, StatVector::kCount> keys{};
+  for (size_t i = 0; i < keys.size(); ++i) keys[i] = kStatFields[i].key;
+  return keys;
+}();
 
 struct ItemGold {
   int32_t base = 0;

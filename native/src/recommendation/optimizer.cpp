@@ -1,5 +1,8 @@
 // Gold efficiency and the gold-budget build optimiser.
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <iterator>
 #include <utility>
 
 #include "common/num.hpp"
@@ -8,32 +11,89 @@
 
 namespace korvane {
 
+namespace {
+
+// A stat with a gold value, in the field order of StatGoldValues (the order of
+// summation). `percent`: fractions priced per percent point; `weighted`: one of
+// the priced terms of the build weights.
+struct PricedStat {
+  size_t stat;  // index in kStatFields
+  float StatGoldValues::*gold;
+  bool percent;
+  bool weighted;
+};
+constexpr PricedStat kPricedStats[] = {
+    {stat_index("health"), &StatGoldValues::health, false, true},
+    {stat_index("mana"), &StatGoldValues::mana, false, false},
+    {stat_index("armor"), &StatGoldValues::armor, false, true},
+    {stat_index("magic_resist"), &StatGoldValues::magic_resist, false, true},
+    {stat_index("attack_damage"), &StatGoldValues::attack_damage, false, true},
+    {stat_index("ability_power"), &StatGoldValues::ability_power, false, true},
+    {stat_index("attack_speed"), &StatGoldValues::attack_speed, true, true},
+    {stat_index("ability_haste"), &StatGoldValues::ability_haste, false, true},
+    {stat_index("critical_chance"), &StatGoldValues::critical_chance, true, true},
+    {stat_index("lethality"), &StatGoldValues::lethality, false, true},
+    {stat_index("life_steal"), &StatGoldValues::life_steal, true, true},
+    {stat_index("omnivamp"), &StatGoldValues::omnivamp, true, true},
+    {stat_index("move_speed"), &StatGoldValues::move_speed, false, true},
+    {stat_index("health_regen"), &StatGoldValues::health_regen, true, false},
+    {stat_index("mana_regen"), &StatGoldValues::mana_regen, true, false},
+    {stat_index("armor_pen_percent"), &StatGoldValues::armor_pen_percent, true, false},
+    {stat_index("magic_penetration"), &StatGoldValues::magic_penetration, false, false},
+    {stat_index("magic_pen_percent"), &StatGoldValues::magic_pen_percent, true, false},
+    {stat_index("tenacity"), &StatGoldValues::tenacity, true, false},
+    {stat_index("heal_shield_power"), &StatGoldValues::heal_shield_power, true, false},
+};
+
+// The build weight of each stat, in stat order; energy and slow_resist have none.
+struct WeightedStat {
+  size_t stat;
+  float BuildStatWeights::*weight;
+};
+constexpr WeightedStat kWeightedStats[] = {
+    {stat_index("attack_damage"), &BuildStatWeights::attack_damage},
+    {stat_index("ability_power"), &BuildStatWeights::ability_power},
+    {stat_index("attack_speed"), &BuildStatWeights::attack_speed},
+    {stat_index("critical_chance"), &BuildStatWeights::critical_chance},
+    {stat_index("critical_damage"), &BuildStatWeights::critical_damage},
+    {stat_index("armor_penetration"), &BuildStatWeights::armor_penetration},
+    {stat_index("armor_pen_percent"), &BuildStatWeights::armor_pen_percent},
+    {stat_index("magic_penetration"), &BuildStatWeights::magic_penetration},
+    {stat_index("magic_pen_percent"), &BuildStatWeights::magic_pen_percent},
+    {stat_index("lethality"), &BuildStatWeights::lethality},
+    {stat_index("on_hit_damage"), &BuildStatWeights::on_hit_damage},
+    {stat_index("health"), &BuildStatWeights::health},
+    {stat_index("armor"), &BuildStatWeights::armor},
+    {stat_index("magic_resist"), &BuildStatWeights::magic_resist},
+    {stat_index("health_regen"), &BuildStatWeights::health_regen},
+    {stat_index("mana"), &BuildStatWeights::mana},
+    {stat_index("mana_regen"), &BuildStatWeights::mana_regen},
+    {stat_index("ability_haste"), &BuildStatWeights::ability_haste},
+    {stat_index("move_speed"), &BuildStatWeights::move_speed},
+    {stat_index("move_speed_percent"), &BuildStatWeights::move_speed_percent},
+    {stat_index("life_steal"), &BuildStatWeights::life_steal},
+    {stat_index("omnivamp"), &BuildStatWeights::omnivamp},
+    {stat_index("heal_shield_power"), &BuildStatWeights::heal_shield_power},
+    {stat_index("tenacity"), &BuildStatWeights::tenacity},
+};
+
+// kWeightedStats by stat index (null: the stat has no weight).
+constexpr auto kWeightOfStat = [] {
+  std::array<float BuildStatWeights::*, StatVector::kCount> out{};
+  for (const auto& w : kWeightedStats) out[w.stat] = w.weight;
+  return out;
+}();
+
+}  // namespace
+
 float gold_efficiency(const StatGoldValues& v, const Item& item) {
   const int32_t total = item.gold.total;
   if (total < 1) return 0.0f;
-  const StatVector& s = item.stats;
-  // Field order of StatGoldValues; percentage stats are scaled by 100 first.
   float sum = 0.0f;
-  sum += s.health * v.health;
-  sum += s.mana * v.mana;
-  sum += s.armor * v.armor;
-  sum += s.magic_resist * v.magic_resist;
-  sum += s.attack_damage * v.attack_damage;
-  sum += s.ability_power * v.ability_power;
-  sum += s.attack_speed * 100.0f * v.attack_speed;
-  sum += s.ability_haste * v.ability_haste;
-  sum += s.critical_chance * 100.0f * v.critical_chance;
-  sum += s.lethality * v.lethality;
-  sum += s.life_steal * 100.0f * v.life_steal;
-  sum += s.omnivamp * 100.0f * v.omnivamp;
-  sum += s.move_speed * v.move_speed;
-  sum += s.health_regen * 100.0f * v.health_regen;
-  sum += s.mana_regen * 100.0f * v.mana_regen;
-  sum += s.armor_pen_percent * 100.0f * v.armor_pen_percent;
-  sum += s.magic_penetration * v.magic_penetration;
-  sum += s.magic_pen_percent * 100.0f * v.magic_pen_percent;
-  sum += s.tenacity * 100.0f * v.tenacity;
-  sum += s.heal_shield_power * 100.0f * v.heal_shield_power;
+  for (const auto& p : kPricedStats) {
+    const float stat = item.stats[p.stat];
+    sum += (p.percent ? stat * 100.0f : stat) * v.*p.gold;
+  }
   return sum / static_cast<float>(total) * 100.0f;
 }
 
@@ -59,85 +119,32 @@ BuildStatWeights build_stat_weights(const ItemMap& items, const StatGoldValues& 
     }
   }
 
-  const float health = v.health * b.health;
-  const float armor = v.armor * b.armor;
-  const float magic_resist = v.magic_resist * b.magic_resist;
-  const float attack_damage = v.attack_damage * b.attack_damage;
-  const float ability_power = v.ability_power * b.ability_power;
-  const float attack_speed = v.attack_speed * (b.attack_speed * 100.0f);
-  const float ability_haste = v.ability_haste * b.ability_haste;
-  const float critical_chance = v.critical_chance * (b.critical_chance * 100.0f);
-  const float lethality = v.lethality * b.lethality;
-  const float life_steal = v.life_steal * (b.life_steal * 100.0f);
-  const float omnivamp = v.omnivamp * (b.omnivamp * 100.0f);
-  const float move_speed = v.move_speed * b.move_speed;
+  float terms[std::size(kPricedStats)] = {};
   float total = 0.0f;
-  for (float t : {health, armor, magic_resist, attack_damage, ability_power, attack_speed, ability_haste,
-                  critical_chance, lethality, life_steal, omnivamp, move_speed})
-    total += t;
+  for (size_t i = 0; i < std::size(kPricedStats); ++i) {
+    const auto& p = kPricedStats[i];
+    if (!p.weighted) continue;
+    const float blended = b[p.stat];
+    terms[i] = v.*p.gold * (p.percent ? blended * 100.0f : blended);
+    total += terms[i];
+  }
 
   BuildStatWeights w;
   if (total < 0.01f) return w;
-  auto share = [total](float term) { return term / total * 24.0f; };
-  w.health = share(health);
-  w.armor = share(armor);
-  w.magic_resist = share(magic_resist);
-  w.attack_damage = share(attack_damage);
-  w.ability_power = share(ability_power);
-  w.attack_speed = share(attack_speed);
-  w.ability_haste = share(ability_haste);
-  w.critical_chance = share(critical_chance);
-  w.lethality = share(lethality);
-  w.life_steal = share(life_steal);
-  w.omnivamp = share(omnivamp);
-  w.move_speed = share(move_speed);
-  w.critical_damage = 1.0f;
-  w.armor_penetration = 1.0f;
-  w.armor_pen_percent = 1.0f;
-  w.magic_penetration = 1.0f;
-  w.magic_pen_percent = 1.0f;
-  w.on_hit_damage = 1.0f;
-  w.health_regen = 1.0f;
-  w.mana = 1.0f;
-  w.mana_regen = 1.0f;
-  w.move_speed_percent = 1.0f;
-  w.heal_shield_power = 1.0f;
-  w.tenacity = 1.0f;
+  for (const auto& ws : kWeightedStats) w.*ws.weight = 1.0f;
+  for (size_t i = 0; i < std::size(kPricedStats); ++i) {
+    const auto& p = kPricedStats[i];
+    if (p.weighted) w.*kWeightOfStat[p.stat] = terms[i] / total * 24.0f;
+  }
   return w;
 }
 
 float item_value_score(const Item& item, const BuildStatWeights& w) {
   const int32_t total = item.gold.total;
   if (total == 0) return 0.0f;
-  const StatVector& s = item.stats;
-  const std::pair<float, float> terms[] = {
-      {s.attack_damage, w.attack_damage},
-      {s.ability_power, w.ability_power},
-      {s.attack_speed, w.attack_speed},
-      {s.critical_chance, w.critical_chance},
-      {s.critical_damage, w.critical_damage},
-      {s.armor_penetration, w.armor_penetration},
-      {s.armor_pen_percent, w.armor_pen_percent},
-      {s.magic_penetration, w.magic_penetration},
-      {s.magic_pen_percent, w.magic_pen_percent},
-      {s.lethality, w.lethality},
-      {s.on_hit_damage, w.on_hit_damage},
-      {s.health, w.health},
-      {s.armor, w.armor},
-      {s.magic_resist, w.magic_resist},
-      {s.health_regen, w.health_regen},
-      {s.mana, w.mana},
-      {s.mana_regen, w.mana_regen},
-      {s.ability_haste, w.ability_haste},
-      {s.move_speed, w.move_speed},
-      {s.move_speed_percent, w.move_speed_percent},
-      {s.life_steal, w.life_steal},
-      {s.omnivamp, w.omnivamp},
-      {s.heal_shield_power, w.heal_shield_power},
-      {s.tenacity, w.tenacity},
-  };
   float raw = 0.0f;
-  for (const auto& [stat, weight] : terms) raw += stat * weight;
+  for (size_t i = 0; i < StatVector::kCount; ++i)
+    if (const auto weight = kWeightOfStat[i]) raw += item.stats[i] * w.*weight;
 
   const PassiveFlags p = item.passives;
   const bool tanky = w.armor > 1.5f;

@@ -54,6 +54,18 @@ TEST(stat_vector, index_order_and_sum) {
   for (size_t i = 0; i < StatVector::kCount; ++i) EXPECT_EQ(t[i], 2.0f * static_cast<float>(i + 1)) << i;
 }
 
+TEST(stat_vector, table_maps_each_key_to_its_own_field) {
+  StatVector s;
+  const auto* base = reinterpret_cast<const char*>(&s);
+  for (size_t i = 0; i < StatVector::kCount; ++i) {
+    EXPECT_EQ(reinterpret_cast<const char*>(&(s.*kStatFields[i].member)) - base,
+              static_cast<std::ptrdiff_t>(i * sizeof(float)))
+        << kStatFields[i].key;
+    EXPECT_EQ(kStatVectorKeys[i], kStatFields[i].key);
+  }
+  static_assert(stat_index("slow_resist") == StatVector::kCount - 1);
+}
+
 TEST(stat_vector, json_text) {
   EXPECT_EQ(stat_vector_json(StatVector{}), kZeroStats);
   StatVector s;
