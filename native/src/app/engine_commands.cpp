@@ -30,10 +30,7 @@ Result<OptimalBuild, std::string> default_build(const Database& db) {
 
 }  // namespace
 
-Result<BuildRecommendation, std::string> get_recommendation(const std::filesystem::path& match_db_path,
-                                                            const Database& db, const std::string& champion,
-                                                            const std::string& role,
-                                                            const std::vector<std::string>& enemies) {
+Result<MatchDb, std::string> open_recommendation_match_db(const std::filesystem::path& match_db_path) {
   auto match_db = open_match_db(match_db_path);
   if (!match_db) return err(fill("Match database error: {}. Run data sync first.", {match_db.error().message()}));
   auto tables = has_required_tables(*match_db);
@@ -41,13 +38,18 @@ Result<BuildRecommendation, std::string> get_recommendation(const std::filesyste
   if (!*tables)
     return err(
         std::string("Match database missing required tables. Run: sqlite3 data/matches.db < data/aggregation.sql"));
+  return std::move(*match_db);
+}
 
+Result<BuildRecommendation, std::string> recommend_from_match_db(const MatchDb& match_db, const Database& db,
+                                                                 const std::string& champion, const std::string& role,
+                                                                 const std::vector<std::string>& enemies) {
   auto items = list_items(db);
   if (!items) return err(items.error().message());
   if (items->empty()) return err(std::string("No items in database. Click 'Sync Items' first."));
   const ItemMap item_map = to_item_map(std::move(*items));
 
-  auto profiles = get_champion_damage_profiles(*match_db, 5);
+  auto profiles = get_champion_damage_profiles(match_db, 5);
   if (!profiles) return err(profiles.error().message());
   DamageProfileMap profile_map;
   for (auto& p : *profiles) {
@@ -59,7 +61,16 @@ Result<BuildRecommendation, std::string> get_recommendation(const std::filesyste
   config.max_items = 3;
   config.min_matchup_games = 2;
   config.popular_weight = 0.5f;
-  return recommend_build(champion, role, enemies, *match_db, item_map, profile_map, config);
+  return recommend_build(champion, role, enemies, match_db, item_map, profile_map, config);
+}
+
+Result<BuildRecommendation, std::string> get_recommendation(const std::filesystem::path& match_db_path,
+                                                            const Database& db, const std::string& champion,
+                                                            const std::string& role,
+                                                            const std::vector<std::string>& enemies) {
+  auto match_db = open_recommendation_match_db(match_db_path);
+  if (!match_db) return err(std::move(match_db).error());
+  return recommend_from_match_db(*match_db, db, champion, role, enemies);
 }
 
 Result<float, std::string> get_gold_efficiency(const Database& db, int32_t itemId) {

@@ -10,12 +10,20 @@
 #include "common/result.hpp"
 #include "db/build_records.hpp"
 #include "db/database.hpp"
+#include "match_db/match_db.hpp"
 #include "recommendation/recommendation.hpp"
 
 namespace korvane {
 
-// Opens the match database at `match_db_path` for this call only, checks its
-// tables before touching the item database, then recommends.
+// The two halves of get_recommendation: the match database opened for this
+// call and its tables checked (no lock needed), then the recommendation over
+// the item database (the caller holds `db`).
+Result<MatchDb, std::string> open_recommendation_match_db(const std::filesystem::path& match_db_path);
+Result<BuildRecommendation, std::string> recommend_from_match_db(const MatchDb& match_db, const Database& db,
+                                                                 const std::string& champion, const std::string& role,
+                                                                 const std::vector<std::string>& enemies);
+
+// Both halves in order.
 Result<BuildRecommendation, std::string> get_recommendation(const std::filesystem::path& match_db_path,
                                                             const Database& db, const std::string& champion,
                                                             const std::string& role,

@@ -62,7 +62,10 @@ void classify_build_archetype(const std::vector<ThreatEnemy>& enemies, EnemyThre
       best_count = count;
     }
   }
-  if (best) threat.buildCluster = std::string(best->name);
+  if (best)
+    threat.buildCluster = std::string(best->name);
+  else
+    threat.buildCluster.reset();
 }
 
 ThreatAnalysis get_threat_analysis(std::vector<ThreatAnalysisInput> enemies, const ChampionTagMap& champion_tags,
@@ -77,15 +80,18 @@ ThreatAnalysis get_threat_analysis(std::vector<ThreatAnalysisInput> enemies, con
   return out;
 }
 
-Result<ThreatRecommendation, std::string> get_threat_recommendation(const ThreatRecommender* recommender,
-                                                                    const ChampionTagMap& champion_tags,
+Result<ThreatRecommendation, std::string> get_threat_recommendation(PoisonLocked<ThreatRecommender>* recommender,
+                                                                    FairLocked<ChampionTagMap>& champion_tags,
                                                                     std::string_view role, int64_t enemy_champion_id,
                                                                     int32_t gold_diff) {
   if (recommender == nullptr) return err(std::string("Threat recommender not available"));
+  auto tags = champion_tags.lock();
   static const std::vector<std::string> no_tags;
-  auto it = champion_tags.find(to_decimal(enemy_champion_id));
-  const std::string archetype = classify_threat_archetype(it == champion_tags.end() ? no_tags : it->second);
-  return recommend_for_threat(*recommender, role, archetype, gold_diff);
+  auto it = tags->find(to_decimal(enemy_champion_id));
+  const std::string archetype = classify_threat_archetype(it == tags->end() ? no_tags : it->second);
+  auto rec = recommender->lock();
+  if (rec.poisoned()) return err(fill("Failed to lock threat recommender: {}", {kPoisonedLockText}));
+  return recommend_for_threat(*rec, role, archetype, gold_diff);
 }
 
 }  // namespace korvane

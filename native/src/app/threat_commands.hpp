@@ -1,12 +1,12 @@
 #pragma once
 // Bodies of the commands get_threat_analysis and get_threat_recommendation.
-// The caller holds the locks: champion_tags, then champion_scaling_factors
-// (analysis) or champion_tags, then the threat recommender (recommendation).
+// For the analysis the caller holds champion_tags, then champion_scaling_factors.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/locks.hpp"
 #include "common/result.hpp"
 #include "db/threat_records.hpp"
 #include "ml_recommender/threat_analysis.hpp"
@@ -21,12 +21,14 @@ ThreatAnalysis get_threat_analysis(std::vector<ThreatAnalysisInput> enemies, con
 
 // Sets `threat.buildCluster` from the items of the first enemy with its
 // champion id: the archetype with the most matching items (earlier wins a
-// tie); left unchanged when no enemy matches or nothing counts.
+// tie), none when nothing counts; left unchanged when no enemy matches.
 void classify_build_archetype(const std::vector<ThreatEnemy>& enemies, EnemyThreat& threat);
 
-// `recommender` is null when the statistics file could not be opened.
-Result<ThreatRecommendation, std::string> get_threat_recommendation(const ThreatRecommender* recommender,
-                                                                    const ChampionTagMap& champion_tags,
+// `recommender` is null when the statistics file could not be opened; then no
+// lock is taken. Otherwise champion_tags is held over the whole query and the
+// recommender's own lock only around it.
+Result<ThreatRecommendation, std::string> get_threat_recommendation(PoisonLocked<ThreatRecommender>* recommender,
+                                                                    FairLocked<ChampionTagMap>& champion_tags,
                                                                     std::string_view role, int64_t enemy_champion_id,
                                                                     int32_t gold_diff);
 

@@ -77,6 +77,7 @@ struct LockedAdaptiveModel {
   explicit LockedAdaptiveModel(AdaptiveModel m) : model(std::move(m)) {}
   std::mutex mutex;
   AdaptiveModel model;  // guarded by mutex
+  bool poisoned = false;  // guarded by mutex: a holder ended by an exception
 };
 
 }  // namespace korvane

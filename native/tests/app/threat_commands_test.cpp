@@ -94,7 +94,7 @@ TEST(threat_commands, analysis) {
 }
 
 TEST(threat_commands, recommendation) {
-  ChampionTagMap tags{{"-7", {"Mage", "Assassin"}}, {"55", {}}};
+  FairLocked<ChampionTagMap> tags(ChampionTagMap{{"-7", {"Mage", "Assassin"}}, {"55", {}}});
   auto absent = get_threat_recommendation(nullptr, tags, "MIDDLE", -7, 0);
   ASSERT_FALSE(absent);
   EXPECT_EQ(absent.error(), "Threat recommender not available");
@@ -103,6 +103,7 @@ TEST(threat_commands, recommendation) {
   test::write_file(dir / "threat_stats.db", "");  // a database without tables
   auto rec = open_threat_recommender((dir / "threat_stats.db").string());
   ASSERT_TRUE(rec) << rec.error().message;
+  PoisonLocked<ThreatRecommender> locked(std::move(*rec));
 
   struct Row {
     int64_t id;
@@ -115,7 +116,7 @@ TEST(threat_commands, recommendation) {
       {7, "ad_bruiser", "Limited data for JUNGLE vs AD Bruiser (behind)"},
   };
   for (const auto& r : rows) {
-    auto out = get_threat_recommendation(&*rec, tags, "JUNGLE", r.id, -1000);
+    auto out = get_threat_recommendation(&locked, tags, "JUNGLE", r.id, -1000);
     ASSERT_TRUE(out) << r.id;
     EXPECT_EQ(out->threat_archetype, r.archetype) << r.id;
     EXPECT_EQ(out->gold_bucket, "even");

@@ -1,0 +1,47 @@
+#pragma once
+// The one application state, built by start-up and shared by every command.
+// Lock orders (never the reverse): live_client -> champion_ids ->
+// live_ddragon_version -> ddragon_client; db -> ddragon_client;
+// champion_tags -> champion_scaling_factors; champion_tags -> threat_recommender.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/locks.hpp"
+#include "common/settings.hpp"
+#include "db/database.hpp"
+#include "ml_adaptive/adaptive_model.hpp"
+#include "ml_recommender/model.hpp"
+#include "ml_recommender/threat_analysis.hpp"
+#include "threat_recommender/threat_recommender.hpp"
+
+namespace korvane {
+
+using ChampionIdMap = std::map<std::string, int32_t>;
+
+struct AppState {
+  AppState(Settings s, Database database, MlRecommender ml, ChampionTagMap tags, ChampionScalingMap factors,
+           std::shared_ptr<LockedAdaptiveModel> adaptive, std::unique_ptr<PoisonLocked<ThreatRecommender>> threat)
+      : settings(std::move(s)),
+        threat_recommender(std::move(threat)),
+        ml_recommender(std::move(ml)),
+        db(std::move(database)),
+        champion_tags(std::move(tags)),
+        champion_scaling_factors(std::move(factors)),
+        adaptive_model(std::move(adaptive)) {}
+
+  const Settings settings;
+  // Null when the statistics file could not be opened; fixed for the run.
+  const std::unique_ptr<PoisonLocked<ThreatRecommender>> threat_recommender;
+  const MlRecommender ml_recommender;  // read without a lock
+  FairLocked<Database> db;
+  FairLocked<ChampionIdMap> champion_ids;
+  FairLocked<std::string> live_ddragon_version;
+  FairLocked<ChampionTagMap> champion_tags;
+  FairLocked<ChampionScalingMap> champion_scaling_factors;
+  // Null when no adaptive model was loaded; fixed for the run.
+  const std::shared_ptr<LockedAdaptiveModel> adaptive_model;
+};
+
+}  // namespace korvane

@@ -1,0 +1,337 @@
+#include "app/dispatcher.hpp"
+
+#include <array>
+#include <exception>
+#include <new>
+#include <utility>
+
+#include "app/adaptive_commands.hpp"
+#include "app/args.hpp"
+#include "app/catalogue_commands.hpp"
+#include "app/engine_commands.hpp"
+#include "app/ml_commands.hpp"
+#include "app/resources.hpp"
+#include "app/runtime.hpp"
+#include "app/threat_commands.hpp"
+#include "common/json_writer.hpp"
+#include "db/build_records.hpp"
+#include "db/client_records.hpp"
+#include "db/ml_records.hpp"
+#include "db/threat_records.hpp"
+#include "ml_adaptive/adaptive_predict.hpp"
+#include "recommendation/recommendation.hpp"
+
+namespace korvane {
+namespace {
+
+// The value of a body as the call's answer, or its error text.
+template <class T, class Write>
+Answer answer(Result<T, std::string>&& r, Write&& write) {
+  if (!r) return err(std::move(r).error());
+  return write(*r);
+}
+
+std::string items_json(const std::vector<Item>& items) {
+  return json_text([&](JsonWriter& w) {
+    w.begin_array();
+    for (const auto& i : items) write_item(w, i);
+    w.end_array();
+  });
+}
+
+std::string bool_json(bool b) {
+  return b ? "true" : "false";
+}
+
+std::string string_json(std::string_view s) {
+  std::string out;
+  append_json_string(out, s);
+  return out;
+}
+
+Answer not_yet(std::string_view name) {
+  return err(fill("Command {} is not available yet", {name}));
+}
+
+#define KORVANE_ARG(reader, var, ...)   \
+  auto var = reader.__VA_ARGS__;        \
+  if (reader.failed()) return err(reader.error())
+
+// ---- task commands ----
+
+Answer cmd_get_threat_recommendation(AppState& s, const JsonValue& args, std::string_view name) {
+  ArgReader a(args, name);
+  KORVANE_ARG(a, role, required("role", read_string));
+  KORVANE_ARG(a, enemy, required("enemyChampionId", read_i64));
+  KORVANE_ARG(a, gold, required("goldDiff", read_i32));
+  return answer(get_threat_recommendation(s.threat_recommender.get(), s.champion_tags, *role, *enemy, *gold),
+                threat_recommendation_json);
+}
+
+Answer cmd_get_optimal_build(AppState& s, const JsonValue& args, std::string_view name) {
+  ArgReader a(args, name);
+  KORVANE_ARG(a, me, required("myChampionId", read_i32));
+  KORVANE_ARG(a, enemies, required("enemyChampionIds", list_of<read_i32>));
+  auto r = [&] {
+    auto db = s.db.lock();
+    return get_optimal_build(*db, *me, *enemies);
+  }();
+  return answer(std::move(r), optimal_build_json);
+}
+
+Answer cmd_get_legendary_items(AppState& s, const JsonValue&, std::string_view) {
+  auto r = [&] {
+    auto db = s.db.lock();
+    return get_legendary_items(*db);
+  }();
+  return answer(std::move(r), items_json);
+}
+
+Answer cmd_get_gold_efficiency(AppState& s, const JsonValue& args, std::string_view name) {
+  ArgReader a(args, name);
+  KORVANE_ARG(a, id, required("itemId", read_i32));
+  auto r = [&] {
+    auto db = s.db.lock();
+    return get_gold_efficiency(*db, *id);
+  }();
+  return answer(std::move(r), [](float v) {
+    std::string out;
+    append_json_f32(out, v);
+    return out;
+  });
+}
+
+Answer cmd_get_data_status(AppState& s, const JsonValue&, std::string_view) {
+  const DataStatus status = [&] {
+    auto db = s.db.lock();
+    return get_data_status(*db);
+  }();
+  return data_status_json(status);
+}
+
+Answer cmd_get_threat_analysis(AppState& s, const JsonValue& args, std::string_view name) {
+  ArgReader a(args, name);
+  KORVANE_ARG(a, enemies, required("enemies", read_threat_enemies));
+  const ThreatAnalysis analysis = [&] {
+    auto tags = s.champion_tags.lock();
+    auto factors = s.champion_scaling_factors.lock();
+    return get_threat_analysis(std::move(*enemies), *tags, *factors);
+  }();
+  return threat_analysis_json(analysis);
+}
+
+Answer cmd_get_recommendation(AppState& s, const JsonValue& args, std::string_view name) {
+  ArgReader a(args, name);
+  KORVANE_ARG(a, champion, required("champion", read_string));
+  KORVANE_ARG(a, role, required("role", read_string));
+  KORVANE_ARG(a, enemies, required("enemies", list_of<read_string>));
+  auto match_db = open_recommendation_match_db(resolve_data_paths(s.settings.project_dir));
+  if (!match_db) return err(std::move(match_db).error());
+  auto r = [&] {
+    auto db = s.db.lock();
+    return recommend_from_match_db(*match_db, *db, *champion, *role, *enemies);
+  }();
+  return answer(std::move(r), build_recommendation_json);
+}
+
+Answer cmd_get_all_items(AppState& s, const JsonValue&, std::string_view) {
+  auto r = [&] {
+    auto db = s.db.lock();
+    return get_all_items(*db);
+  }();
+  return answer(std::move(r), items_json);
+}
+
+Answer cmd_test_engine(AppState& s, const JsonValue&, std::string_view) {
+  auto r = [&] {
+    auto db = s.db.lock();
+    return test_engine(*db);
+  }();
+  return answer(std::move(r), [](const std::string& t) { return string_json(t); });
+}
+
+Answer cmd_get_item(AppState& s, const JsonValue& args, std::string_view name) {
+  ArgReader a(args, name);
+  KORVANE_ARG(a, id, required("itemId", read_i32));
+  auto r = [&] {
+    auto db = s.db.lock();
+    return get_item(*db, *id);
+  }();
+  return answer(std::move(r), [](const std::optional<Item>& i) { return i ? item_json(*i) : std::string("null"); });
+}
+
+Answer cmd_poll_live_game(AppState&, const JsonValue&, std::string_view name) {
+  return not_yet(name);
+}
+
+Answer cmd_connect_to_lcu(AppState&, const JsonValue&, std::string_view name) {
+  return not_yet(name);
+}
+
+Answer cmd_push_rune_page(AppState&, const JsonValue& args, std::string_view name) {
+  ArgReader a(args, name);
+  KORVANE_ARG(a, page_name, required("name", read_string));
+  KORVANE_ARG(a, primary, required("primaryStyle", read_u32));
+  KORVANE_ARG(a, secondary, required("secondaryStyle", read_u32));
+  KORVANE_ARG(a, selections, required("selections", list_of<read_u32>));
+  KORVANE_ARG(a, shards, optional("statShards", list_of<read_u32>));
+  (void)primary;
+  (void)secondary;
+  return not_yet(name);
+}
+
+Answer cmd_check_live_game(AppState&, const JsonValue&, std::string_view name) {
+  return not_yet(name);
+}
+
+Answer cmd_sync_items_meraki(AppState&, const JsonValue&, std::string_view name) {
+  return not_yet(name);
+}
+
+Answer cmd_get_connection_status(AppState&, const JsonValue&, std::string_view name) {
+  return not_yet(name);
+}
+
+Answer cmd_poll_champ_select(AppState&, const JsonValue&, std::string_view name) {
+  return not_yet(name);
+}
+
+Answer cmd_sync_items(AppState&, const JsonValue&, std::string_view name) {
+  return not_yet(name);
+}
+
+Answer cmd_push_item_set(AppState&, const JsonValue&, std::string_view name) {
+  return not_yet(name);
+}
+
+Answer cmd_get_current_champion(AppState&, const JsonValue&, std::string_view name) {
+  return not_yet(name);
+}
+
+Answer cmd_check_lcu_available(AppState&, const JsonValue&, std::string_view name) {
+  return not_yet(name);
+}
+
+Answer cmd_get_last_match(AppState&, const JsonValue&, std::string_view name) {
+  return not_yet(name);
+}
+
+// ---- in-place commands ----
+
+Answer cmd_get_ml_recommendation(AppState& s, const JsonValue& args, std::string_view name) {
+  ArgReader a(args, name);
+  KORVANE_ARG(a, champion, required("championId", read_i64));
+  KORVANE_ARG(a, role, required("role", read_string));
+  KORVANE_ARG(a, enemies, required("enemies", list_of<read_string>));
+  KORVANE_ARG(a, current, required("currentItems", list_of<read_i64>));
+  KORVANE_ARG(a, enemy_ids, optional("enemyChampionIds", list_of<read_i64>));
+  KORVANE_ARG(a, game_state, optional("gameState", read_string));
+  return write_ml_recommendation(
+      get_ml_recommendation(s.ml_recommender, *champion, *role, *enemies, *current, *enemy_ids, *game_state));
+}
+
+Answer cmd_get_adaptive_recommendation(AppState&, const JsonValue&, std::string_view name) {
+  return not_yet(name);
+}
+
+Answer cmd_check_adaptive_model_available(AppState& s, const JsonValue&, std::string_view) {
+  return answer(check_adaptive_model_available(s.adaptive_model), bool_json);
+}
+
+Answer cmd_check_threat_recommender_available(AppState& s, const JsonValue&, std::string_view) {
+  return bool_json(s.threat_recommender != nullptr);
+}
+
+#undef KORVANE_ARG
+
+constexpr std::array<CommandDef, 26> kCommands{{
+    {"get_threat_recommendation", false, cmd_get_threat_recommendation},
+    {"get_optimal_build", false, cmd_get_optimal_build},
+    {"get_legendary_items", false, cmd_get_legendary_items},
+    {"get_gold_efficiency", false, cmd_get_gold_efficiency},
+    {"get_data_status", false, cmd_get_data_status},
+    {"get_threat_analysis", false, cmd_get_threat_analysis},
+    {"get_recommendation", false, cmd_get_recommendation},
+    {"get_last_match", false, cmd_get_last_match},
+    {"get_all_items", false, cmd_get_all_items},
+    {"test_engine", false, cmd_test_engine},
+    {"get_item", false, cmd_get_item},
+    {"poll_live_game", false, cmd_poll_live_game},
+    {"connect_to_lcu", false, cmd_connect_to_lcu},
+    {"push_rune_page", false, cmd_push_rune_page},
+    {"check_live_game", false, cmd_check_live_game},
+    {"sync_items_meraki", false, cmd_sync_items_meraki},
+    {"get_connection_status", false, cmd_get_connection_status},
+    {"poll_champ_select", false, cmd_poll_champ_select},
+    {"sync_items", false, cmd_sync_items},
+    {"push_item_set", false, cmd_push_item_set},
+    {"get_current_champion", false, cmd_get_current_champion},
+    {"check_lcu_available", false, cmd_check_lcu_available},
+    {"get_ml_recommendation", true, cmd_get_ml_recommendation},
+    {"get_adaptive_recommendation", true, cmd_get_adaptive_recommendation},
+    {"check_adaptive_model_available", true, cmd_check_adaptive_model_available},
+    {"check_threat_recommender_available", true, cmd_check_threat_recommender_available},
+}};
+
+class DispatchCore final : public Core {
+ public:
+  explicit DispatchCore(std::shared_ptr<AppState> state) : state_(std::move(state)) {}
+
+  void dispatch(std::string_view command, std::string_view args_json, ReplyFn done) override {
+    const CommandDef* def = find_command(command);
+    if (def == nullptr) {
+      done({false, fill("Command {} not found", {command})});
+      return;
+    }
+    if (def->in_place) {
+      done(run_command(*def, *state_, args_json));
+      return;
+    }
+    auto failure = runtime_.spawn([state = state_, def, args = std::string(args_json), done] {
+      done(run_command(*def, *state, args));
+    });
+    if (failure) done({false, fill("Failed to start command {}: {}", {def->name, *failure})});
+  }
+
+ private:
+  std::shared_ptr<AppState> state_;
+  TaskRuntime runtime_;  // declared last: waits for the tasks before the state goes
+};
+
+}  // namespace
+
+std::span<const CommandDef> command_table() {
+  return kCommands;
+}
+
+const CommandDef* find_command(std::string_view name) {
+  for (const auto& c : kCommands)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+CommandReply run_command(const CommandDef& def, AppState& state, std::string_view args_json) {
+  try {
+    JsonValue args;
+    if (args_json.find_first_not_of(" \t\r\n") != std::string_view::npos) {
+      auto parsed = parse_json(args_json);
+      if (!parsed) return {false, fill("invalid args for command `{}`: {}", {def.name, parsed.error()})};
+      args = std::move(*parsed);
+    }
+    Answer a = def.run(state, args, def.name);
+    if (!a) return {false, std::move(a).error()};
+    return {true, std::move(*a)};
+  } catch (const std::bad_alloc&) {
+    return {false, fill("Command {} failed: out of memory", {def.name})};
+  } catch (const std::exception& e) {
+    return {false, fill("Command {} failed: {}", {def.name, e.what()})};
+  } catch (...) {
+    return {false, fill("Command {} failed: unknown error", {def.name})};
+  }
+}
+
+std::unique_ptr<Core> make_core(std::shared_ptr<AppState> state) {
+  return std::make_unique<DispatchCore>(std::move(state));
+}
+
+}  // namespace korvane

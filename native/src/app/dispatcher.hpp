@@ -1,0 +1,35 @@
+#pragma once
+// The command dispatcher: 26 names, four run in place, the others as tasks.
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app/app_state.hpp"
+#include "app/core.hpp"
+#include "common/json_reader.hpp"
+#include "common/result.hpp"
+
+namespace korvane {
+
+// The command's JSON value, or its rejection text.
+using Answer = Result<std::string, std::string>;
+
+struct CommandDef {
+  std::string_view name;
+  bool in_place;
+  Answer (*run)(AppState& state, const JsonValue& args, std::string_view name);
+};
+
+// Every command, in-place ones last.
+std::span<const CommandDef> command_table();
+// Exact, case-sensitive match; null for an unknown name.
+const CommandDef* find_command(std::string_view name);
+
+// Reads the arguments and runs the body; an exception becomes the rejection.
+CommandReply run_command(const CommandDef& def, AppState& state, std::string_view args_json);
+
+// The dispatcher over a state built elsewhere (start-up, tests).
+std::unique_ptr<Core> make_core(std::shared_ptr<AppState> state);
+
+}  // namespace korvane

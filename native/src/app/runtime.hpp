@@ -1,0 +1,34 @@
+#pragma once
+// The task runtime: one thread per task, detached from the caller. A task that
+// waits (for a lock or a peer) keeps only its own thread, so waiting tasks can
+// never starve the others. The destructor waits for every running task.
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace korvane {
+
+class TaskRuntime {
+ public:
+  TaskRuntime() = default;
+  TaskRuntime(const TaskRuntime&) = delete;
+  TaskRuntime& operator=(const TaskRuntime&) = delete;
+  ~TaskRuntime();
+
+  // Starts `task` on a new thread. Returns the system's text when no thread
+  // could be started (the task has then not run).
+  std::optional<std::string> spawn(std::function<void()> task);
+
+  size_t running() const;
+  void wait_idle();
+
+ private:
+  mutable std::mutex m_;
+  std::condition_variable idle_;
+  size_t running_ = 0;
+};
+
+}  // namespace korvane

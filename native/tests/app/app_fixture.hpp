@@ -1,0 +1,56 @@
+#pragma once
+// A small application state over a fresh item database, and a blocking call
+// through the dispatcher.
+#include <chrono>
+#include <future>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "app/app_state.hpp"
+#include "app/core.hpp"
+#include "app/dispatcher.hpp"
+#include "support/temp_dir.hpp"
+
+namespace korvane::test {
+
+struct AppFixture {
+  TempDir dir;
+  std::shared_ptr<AppState> state;
+  std::unique_ptr<Core> core;
+  std::optional<Database> items;  // the same connection as the state's
+
+  explicit AppFixture(ChampionTagMap tags = {}, ChampionScalingMap factors = {},
+                      std::unique_ptr<PoisonLocked<ThreatRecommender>> threat = nullptr) {
+    auto db = open_item_db_at(dir / "data" / "data.db");
+    if (!db) throw std::runtime_error(db.error().message());
+    items = *db;
+    Settings s;
+    s.data_dir = dir / "data";
+    s.project_dir = dir / "native";
+    s.resource_dir = dir / "bin";
+    state = std::make_shared<AppState>(std::move(s), std::move(*db), MlRecommender{}, std::move(tags),
+                                       std::move(factors), nullptr, std::move(threat));
+    core = make_core(state);
+  }
+
+  // Starts a call; the future holds its reply.
+  std::future<CommandReply> start(std::string_view cmd, std::string_view args = "{}") {
+    auto p = std::make_shared<std::promise<CommandReply>>();
+    auto f = p->get_future();
+    core->dispatch(cmd, args, [p](CommandReply r) { p->set_value(std::move(r)); });
+    return f;
+  }
+
+  // A blocking call, with a generous safety limit against a hang.
+  CommandReply call(std::string_view cmd, std::string_view args = "{}") { return wait(start(cmd, args)); }
+
+  static CommandReply wait(std::future<CommandReply> f) {
+    if (f.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
+      throw std::runtime_error("no reply within the safety limit");
+    return f.get();
+  }
+};
+
+}  // namespace korvane::test

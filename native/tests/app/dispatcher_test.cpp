@@ -1,0 +1,248 @@
+#include "app/dispatcher.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/app_fixture.hpp"
+#include "recommendation/match_fixture.hpp"
+
+using namespace korvane;
+using korvane::test::AppFixture;
+using korvane::test::make_item;
+
+namespace {
+
+bool ready(const std::future<CommandReply>& f) {
+  return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+std::unique_ptr<PoisonLocked<ThreatRecommender>> empty_threat_db(const test::TempDir& dir) {
+  test::write_file(dir / "threat_stats.db", "");
+  auto rec = open_threat_recommender((dir / "threat_stats.db").string());
+  if (!rec) throw std::runtime_error(rec.error().message);
+  return std::make_unique<PoisonLocked<ThreatRecommender>>(std::move(*rec));
+}
+
+}  // namespace
+
+TEST(dispatcher, table_holds_the_26_names_with_four_in_place) {
+  const std::vector<std::string> all = {
+      "get_threat_recommendation", "get_optimal_build",   "get_legendary_items",        "get_gold_efficiency",
+      "get_data_status",           "get_threat_analysis", "get_recommendation",         "get_last_match",
+      "get_all_items",             "test_engine",         "get_item",                   "poll_live_game",
+      "connect_to_lcu",            "push_rune_page",      "check_live_game",            "sync_items_meraki",
+      "get_connection_status",     "poll_champ_select",   "sync_items",                 "push_item_set",
+      "get_current_champion",      "check_lcu_available", "get_ml_recommendation",      "get_adaptive_recommendation",
+      "check_adaptive_model_available", "check_threat_recommender_available"};
+  const std::set<std::string> in_place = {"get_ml_recommendation", "get_adaptive_recommendation",
+                                          "check_adaptive_model_available", "check_threat_recommender_available"};
+  EXPECT_EQ(command_table().size(), 26u);
+  for (const auto& name : all) {
+    const CommandDef* def = find_command(name);
+    ASSERT_NE(def, nullptr) << name;
+    EXPECT_EQ(def->in_place, in_place.count(name) == 1) << name;
+  }
+}
+
+TEST(dispatcher, unknown_names_are_not_found) {
+  AppFixture f;
+  for (const char* name : {"GET_ITEM", "get_itemx", "get_ite", "Get_item", "", " get_item", "plugin:opener|open"}) {
+    const CommandReply r = f.call(name);
+    EXPECT_FALSE(r.ok) << name;
+    EXPECT_EQ(r.text, std::string("Command ") + name + " not found");
+  }
+}
+
+TEST(dispatcher, unreadable_arguments_name_the_first_bad_key) {
+  AppFixture f;
+  struct Row {
+    const char* cmd;
+    const char* args;
+    const char* error;
+  };
+  const Row rows[] = {
+      {"get_item", R"({"itemId": 3087.0})", "invalid args `itemId` for command `get_item`: invalid type: floating point `3087.0`, expected i32"},
+      {"get_item", R"({"itemId": 1e3})", "invalid args `itemId` for command `get_item`: invalid type: floating point `1000.0`, expected i32"},
+      {"get_item", R"({"itemId": 2147483648})", "invalid args `itemId` for command `get_item`: invalid value: integer `2147483648`, expected i32"},
+      {"get_item", R"({"itemId": 4294967296})", "invalid args `itemId` for command `get_item`: invalid value: integer `4294967296`, expected i32"},
+      {"get_item", R"({"itemId": "3"})", "invalid args `itemId` for command `get_item`: invalid type: string \"3\", expected i32"},
+      {"get_item", R"({"itemId": null})", "invalid args `itemId` for command `get_item`: invalid type: null, expected i32"},
+      {"get_item", R"({"itemid": 3087})", "invalid args `itemId` for command `get_item`: command get_item missing required key itemId"},
+      {"get_item", "", "invalid args `itemId` for command `get_item`: command get_item missing required key itemId"},
+      {"get_threat_recommendation", R"({"role": 1, "enemyChampionId": 157.0, "goldDiff": 3000000000})",
+       "invalid args `role` for command `get_threat_recommendation`: invalid type: integer `1`, expected a string"},
+      {"get_threat_recommendation", R"({"role": "MIDDLE", "enemyChampionId": 157.0, "goldDiff": 3000000000})",
+       "invalid args `enemyChampionId` for command `get_threat_recommendation`: invalid type: floating point `157.0`, expected i64"},
+      {"get_threat_recommendation", R"({"role": "MIDDLE", "enemyChampionId": 157, "goldDiff": 3000000000})",
+       "invalid args `goldDiff` for command `get_threat_recommendation`: invalid value: integer `3000000000`, expected i32"},
+      {"get_optimal_build", R"({"myChampionId": 1})",
+       "invalid args `enemyChampionIds` for command `get_optimal_build`: command get_optimal_build missing required key enemyChampionIds"},
+      {"get_gold_efficiency", R"({"itemId": 1.5})",
+       "invalid args `itemId` for command `get_gold_efficiency`: invalid type: floating point `1.5`, expected i32"},
+      {"get_recommendation", R"({"champion": "Jayce", "role": "TOP", "enemies": [1]})",
+       "invalid args `enemies` for command `get_recommendation`: invalid type: integer `1`, expected a string"},
+      {"push_rune_page", R"({"name": "Korvane Runes", "primaryStyle": -1})",
+       "invalid args `primaryStyle` for command `push_rune_page`: invalid value: integer `-1`, expected u32"},
+      {"push_rune_page", R"({"name": "p", "primaryStyle": 8000, "secondaryStyle": 8100, "selections": [1], "statShards": [8000.5]})",
+       "invalid args `statShards` for command `push_rune_page`: invalid type: floating point `8000.5`, expected u32"},
+      {"get_ml_recommendation", R"({"championId": 1, "role": "TOP", "enemies": []})",
+       "invalid args `currentItems` for command `get_ml_recommendation`: command get_ml_recommendation missing required key currentItems"},
+      {"get_ml_recommendation", R"({"championId": 1, "role": "TOP", "enemies": [], "currentItems": [], "enemyChampionIds": "x"})",
+       "invalid args `enemyChampionIds` for command `get_ml_recommendation`: invalid type: string \"x\", expected a sequence"},
+      {"get_threat_analysis", R"({"enemies": [{"championId": 1}]})",
+       "invalid args `enemies` for command `get_threat_analysis`: missing field `championName`"},
+  };
+  for (const auto& r : rows) {
+    const CommandReply reply = f.call(r.cmd, r.args);
+    EXPECT_FALSE(reply.ok) << r.cmd << " " << r.args;
+    EXPECT_EQ(reply.text, r.error) << r.cmd << " " << r.args;
+  }
+}
+
+TEST(dispatcher, optional_arguments_and_extra_keys) {
+  AppFixture f;
+  const char* base = R"({"championId": 1, "role": "TOP", "enemies": [], "currentItems": [], "extra": {"x": 1})";
+  const CommandReply absent = f.call("get_ml_recommendation", std::string(base) + "}");
+  ASSERT_TRUE(absent.ok) << absent.text;
+  const CommandReply nulls =
+      f.call("get_ml_recommendation", std::string(base) + R"(, "enemyChampionIds": null, "gameState": null})");
+  ASSERT_TRUE(nulls.ok) << nulls.text;
+  EXPECT_EQ(absent.text, nulls.text);
+  EXPECT_EQ(f.call("check_threat_recommender_available", R"({"whatever": [1, 2]})").text, "false");
+  EXPECT_EQ(f.call("check_adaptive_model_available").text, "false");
+}
+
+TEST(dispatcher, catalogue_commands) {
+  AppFixture f;
+  EXPECT_EQ(f.call("get_data_status").text, R"({"item_count":0,"ddragon_version":null})");
+  EXPECT_EQ(f.call("get_all_items").text, "[]");
+  EXPECT_EQ(f.call("get_legendary_items").text, "[]");
+  EXPECT_EQ(f.call("get_item", R"({"itemId": 3087})").text, "null");
+  EXPECT_EQ(f.call("test_engine").text, R"("Generated build with 0 items, total cost: 0")");
+  EXPECT_EQ(f.call("get_gold_efficiency", R"({"itemId": -5})").text, "Item -5 not found");
+
+  const Item cheap = make_item(1001, "Boots", ItemCategory::Boots, 300);
+  const Item big = make_item(3087, "Statikk", ItemCategory::Legendary, 2900);
+  ASSERT_TRUE(upsert_item(*f.items, cheap));
+  ASSERT_TRUE(upsert_item(*f.items, big));
+  ASSERT_TRUE(set_meta(*f.items, "ddragon_version", "14.24.1"));
+
+  EXPECT_EQ(f.call("get_data_status").text, R"({"item_count":2,"ddragon_version":"14.24.1"})");
+  EXPECT_EQ(f.call("get_item", R"({"itemId": 3087})").text, item_json(big));
+  EXPECT_EQ(f.call("get_all_items").text, "[" + item_json(big) + "," + item_json(cheap) + "]");
+  EXPECT_EQ(f.call("get_legendary_items").text, "[" + item_json(big) + "]");
+  const CommandReply built = f.call("test_engine");
+  EXPECT_EQ(built.text, R"("Generated build with 1 items, total cost: 2900")");
+  const CommandReply optimal = f.call("get_optimal_build", R"({"myChampionId": 1, "enemyChampionIds": []})");
+  ASSERT_TRUE(optimal.ok) << optimal.text;
+  EXPECT_EQ(optimal.text.find(R"({"items":[{"id":3087,)"), 0u);
+}
+
+TEST(dispatcher, in_place_answers_on_the_callers_thread_and_tasks_elsewhere) {
+  AppFixture f;
+  const auto caller = std::this_thread::get_id();
+  std::thread::id in_place_thread, task_thread;
+  bool in_place_done = false;
+  f.core->dispatch("check_threat_recommender_available", "{}", [&](CommandReply) {
+    in_place_thread = std::this_thread::get_id();
+    in_place_done = true;
+  });
+  EXPECT_TRUE(in_place_done);
+  EXPECT_EQ(in_place_thread, caller);
+
+  std::promise<std::thread::id> p;
+  f.core->dispatch("get_data_status", "{}", [&](CommandReply) { p.set_value(std::this_thread::get_id()); });
+  auto fut = p.get_future();
+  ASSERT_EQ(fut.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  EXPECT_NE(fut.get(), caller);
+}
+
+TEST(dispatcher, a_body_that_throws_becomes_a_rejection) {
+  AppFixture f;
+  const CommandDef throws{"boom", false, [](AppState&, const JsonValue&, std::string_view) -> Answer {
+                            throw std::runtime_error("disk on fire");
+                          }};
+  const CommandReply r = run_command(throws, *f.state, "{}");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.text, "Command boom failed: disk on fire");
+  const CommandDef alloc{"big", false, [](AppState&, const JsonValue&, std::string_view) -> Answer {
+                           throw std::bad_alloc();
+                         }};
+  EXPECT_EQ(run_command(alloc, *f.state, "{}").text, "Command big failed: out of memory");
+  // The state's locks are free afterwards.
+  EXPECT_EQ(f.call("get_data_status").text, R"({"item_count":0,"ddragon_version":null})");
+}
+
+TEST(dispatcher, waiting_for_a_lock_blocks_only_its_own_command) {
+  AppFixture f;
+  auto held = f.state->db.lock();  // as a long item sync would
+
+  auto item = f.start("get_item", R"({"itemId": 1})");
+  auto status = f.start("get_data_status");
+  // Argument errors answer without the lock.
+  const CommandReply bad = f.call("get_item", R"({"itemId": 1.0})");
+  EXPECT_FALSE(bad.ok);
+  // Commands on other members answer meanwhile.
+  EXPECT_EQ(f.call("get_threat_analysis", R"({"enemies": []})").text,
+            R"({"primary":null,"secondary":[],"lowThreat":[],"teamComposition":{"physicalCount":0,"magicCount":0,)"
+            R"("tankCount":0,"hasHealing":false,"hasShielding":false,"dominantDamage":""}})");
+  EXPECT_EQ(f.call("get_threat_recommendation", R"({"role": "", "enemyChampionId": 1, "goldDiff": 0})").text,
+            "Threat recommender not available");
+  EXPECT_FALSE(ready(item));
+  EXPECT_FALSE(ready(status));
+
+  held.release();
+  EXPECT_EQ(AppFixture::wait(std::move(item)).text, "null");
+  EXPECT_TRUE(AppFixture::wait(std::move(status)).ok);
+}
+
+TEST(dispatcher, threat_recommendation_locks) {
+  test::TempDir tmp;
+  AppFixture f(ChampionTagMap{{"-7", {"Mage", "Assassin"}}}, {}, empty_threat_db(tmp));
+  EXPECT_EQ(f.call("check_threat_recommender_available").text, "true");
+  const char* args = R"({"role": "", "enemyChampionId": -7, "goldDiff": 2500})";
+  const CommandReply ok = f.call("get_threat_recommendation", args);
+  ASSERT_TRUE(ok.ok) << ok.text;
+  EXPECT_NE(ok.text.find(R"("ap_assassin")"), std::string::npos) << ok.text;
+
+  // While another command holds champion_tags the recommendation waits for it.
+  auto tags = f.state->champion_tags.lock();
+  auto waiting = f.start("get_threat_recommendation", args);
+  auto analysis = f.start("get_threat_analysis", R"({"enemies": []})");
+  EXPECT_TRUE(AppFixture::wait(f.start("get_data_status")).ok);
+  EXPECT_FALSE(ready(waiting));
+  EXPECT_FALSE(ready(analysis));
+  tags.release();
+  EXPECT_TRUE(AppFixture::wait(std::move(waiting)).ok);
+  EXPECT_TRUE(AppFixture::wait(std::move(analysis)).ok);
+
+  // A holder that failed inside leaves the lock poisoned for the rest of the run.
+  try {
+    auto g = f.state->threat_recommender->lock();
+    throw std::runtime_error("query blew up");
+  } catch (const std::runtime_error&) {
+  }
+  const CommandReply poisoned = f.call("get_threat_recommendation", args);
+  EXPECT_FALSE(poisoned.ok);
+  EXPECT_EQ(poisoned.text, "Failed to lock threat recommender: poisoned lock: another task failed inside");
+}
+
+TEST(fair_mutex, waiters_are_served_first_come_first_served) {
+  FairLocked<std::vector<int>> order;
+  auto held = order.lock();
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 5; ++i) {
+    threads.emplace_back([&, i] { order.lock()->push_back(i); });
+    while (order.mutex().queued() != static_cast<uint64_t>(i + 2)) std::this_thread::yield();
+  }
+  held.release();
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(*order.lock(), (std::vector<int>{0, 1, 2, 3, 4}));
+}
