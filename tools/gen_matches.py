@@ -2,9 +2,10 @@
 """Writes a synthetic match-statistics database ("matches.db").
 
 The file holds simulated games, not real ones (its dataset_info table says so):
-one `matches` row per participant with the participant record as JSON, and the
-aggregated tables that the build recommender reads (matchup_item_stats,
-popular_builds, champion_item_stats, champion_stats). Champions, roles and item
+one `matches` row per participant with the participant record as JSON. The
+tables that the build recommender reads (matchup_item_stats, popular_builds,
+champion_item_stats, champion_stats) are then built by data/aggregation.sql,
+the same script a user runs over their own file. Champions, roles and item
 ids are the game's own; damage shares, builds and win rates are drawn from
 simple per-champion profiles so that the numbers look plausible.
 
@@ -18,7 +19,6 @@ import os
 import random
 import sqlite3
 import sys
-from collections import defaultdict
 
 ROLES = ["TOP", "JUNGLE", "MIDDLE", "BOTTOM", "UTILITY"]
 
@@ -143,29 +143,6 @@ CREATE TABLE matches (
     raw_participant TEXT NOT NULL,
     PRIMARY KEY (match_id, participant_id)
 );
-CREATE TABLE champion_stats (
-    champion_name TEXT NOT NULL, role TEXT NOT NULL,
-    games INTEGER NOT NULL, wins INTEGER NOT NULL, win_rate REAL NOT NULL, pick_rate REAL NOT NULL,
-    PRIMARY KEY (champion_name, role)
-);
-CREATE TABLE champion_item_stats (
-    champion_name TEXT NOT NULL, role TEXT NOT NULL, item_id INTEGER NOT NULL,
-    games INTEGER NOT NULL, wins INTEGER NOT NULL, win_rate REAL NOT NULL, pick_rate REAL NOT NULL,
-    PRIMARY KEY (champion_name, role, item_id)
-);
-CREATE TABLE matchup_item_stats (
-    champion TEXT NOT NULL, role TEXT NOT NULL, enemy TEXT NOT NULL, enemy_role TEXT NOT NULL,
-    item_id INTEGER NOT NULL, games INTEGER NOT NULL, wins INTEGER NOT NULL, win_rate REAL NOT NULL,
-    PRIMARY KEY (champion, role, enemy, enemy_role, item_id)
-);
-CREATE TABLE popular_builds (
-    champion_name TEXT NOT NULL, role TEXT NOT NULL, item_id INTEGER NOT NULL,
-    games INTEGER NOT NULL, wins INTEGER NOT NULL, win_rate REAL NOT NULL, pick_rate REAL NOT NULL,
-    item_order INTEGER NOT NULL,
-    PRIMARY KEY (champion_name, role, item_id)
-);
-CREATE INDEX matchup_lookup ON matchup_item_stats (champion, role, enemy);
-CREATE INDEX popular_lookup ON popular_builds (champion_name, role);
 """
 
 
@@ -308,70 +285,22 @@ def simulate(rng, rows_wanted):
     return rows
 
 
-def rate(wins, games):
-    return round(100.0 * wins / games, 2) if games else 0.0
-
-
-def aggregate(rows):
-    by_match = defaultdict(list)
-    for r in rows:
-        by_match[r["match_id"]].append(r)
-
-    champ = defaultdict(lambda: [0, 0])
-    champ_item = defaultdict(lambda: [0, 0, 0])  # games, wins, sum of build positions
-    matchup = defaultdict(lambda: [0, 0])
-    for r in rows:
-        key = (r["name"], r["role"])
-        c = champ[key]
-        c[0] += 1
-        c[1] += int(r["win"])
-        for pos, item in enumerate(r["build"]):
-            ci = champ_item[key + (item,)]
-            ci[0] += 1
-            ci[1] += int(r["win"])
-            ci[2] += pos
-        for e in by_match[r["match_id"]]:
-            if e["team"] == r["team"]:
-                continue
-            for item in r["build"]:
-                m = matchup[key + (e["name"], e["role"], item)]
-                m[0] += 1
-                m[1] += int(r["win"])
-    total_games = len(by_match) or 1
-
-    champion_stats = [(n, role, g, w, rate(w, g), round(100.0 * g / total_games, 2))
-                      for (n, role), (g, w) in sorted(champ.items())]
-    champion_item_stats = [(n, role, item, g, w, rate(w, g), rate(g, champ[(n, role)][0]))
-                           for (n, role, item), (g, w, _) in sorted(champ_item.items())]
-    matchup_item_stats = [(n, role, en, er, item, g, w, rate(w, g))
-                          for (n, role, en, er, item), (g, w) in sorted(matchup.items())]
-
-    # Popular build: the six most picked items, in their usual build order.
-    per_champ = defaultdict(list)
-    for (n, role, item), (g, w, pos) in champ_item.items():
-        per_champ[(n, role)].append((item, g, w, pos / g))
-    popular_builds = []
-    for (n, role), entries in sorted(per_champ.items()):
-        games = champ[(n, role)][0]
-        top = sorted(entries, key=lambda e: (-e[1], e[0]))[:6]
-        for order, (item, g, w, _) in enumerate(sorted(top, key=lambda e: (e[3], e[0])), start=1):
-            popular_builds.append((n, role, item, g, w, rate(w, g), rate(g, games), order))
-    return champion_stats, champion_item_stats, matchup_item_stats, popular_builds
-
-
 def main(argv):
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description="Write a synthetic matches.db (simulated games, not real data).")
     parser.add_argument("--matches", type=int, default=10000, help="rows of the matches table (participants)")
     parser.add_argument("--seed", type=int, default=1, help="random seed")
     parser.add_argument("--out", default=os.path.join(here, "..", "data", "matches.db"), help="output file")
+    parser.add_argument("--aggregation", default=os.path.join(here, "..", "data", "aggregation.sql"),
+                        help="script that builds the statistics tables from the raw rows")
     args = parser.parse_args(argv)
     if args.matches < 0:
         parser.error("--matches must not be negative")
 
     rng = random.Random(args.seed)
     rows = simulate(rng, args.matches)
-    champion_stats, champion_item_stats, matchup_item_stats, popular_builds = aggregate(rows)
+    with open(args.aggregation, encoding="utf-8") as f:
+        aggregation = f.read()
 
     out = os.path.abspath(args.out)
     os.makedirs(os.path.dirname(out), exist_ok=True)
@@ -391,14 +320,14 @@ def main(argv):
         db.executemany("INSERT INTO matches VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
                        ((r["match_id"], r["pid"], r["name"], r["role"], r["team"], int(r["win"]),
                          json.dumps(r["raw"], separators=(",", ":"))) for r in rows))
-        db.executemany("INSERT INTO champion_stats VALUES (?1, ?2, ?3, ?4, ?5, ?6)", champion_stats)
-        db.executemany("INSERT INTO champion_item_stats VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)", champion_item_stats)
-        db.executemany("INSERT INTO matchup_item_stats VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)", matchup_item_stats)
-        db.executemany("INSERT INTO popular_builds VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)", popular_builds)
+    # The statistics tables come from the raw rows, as for a user's own file.
+    db.executescript(aggregation)
+    matchups = db.execute("SELECT COUNT(*) FROM matchup_item_stats").fetchone()[0]
+    popular = db.execute("SELECT COUNT(*) FROM popular_builds").fetchone()[0]
     db.close()
     os.replace(tmp, out)
-    print(f"wrote {out}: {len(rows)} match rows, {len(matchup_item_stats)} matchup rows, "
-          f"{len(popular_builds)} popular-build rows (synthetic)")
+    print(f"wrote {out}: {len(rows)} match rows, {matchups} matchup rows, "
+          f"{popular} popular-build rows (synthetic)")
     return 0
 
 

@@ -23,7 +23,9 @@ constexpr const char* kPopularBuild =
     "WHERE champion_name = ?1 AND role = ?2\n"
     "ORDER BY item_order";
 
-constexpr const char* kDamageProfiles = R"SQL(WITH champion_damage AS (
+}  // namespace
+
+const std::string_view kDamageProfilesSql = R"SQL(WITH champion_damage AS (
     SELECT
         champion_name,
         COUNT(*) as games,
@@ -45,6 +47,8 @@ constexpr const char* kDamageProfiles = R"SQL(WITH champion_damage AS (
 )
 SELECT champion_name, games, pct_physical, pct_magic, pct_true
 FROM champion_damage)SQL";
+
+namespace {
 
 MatchDbError to_match(sqlite::Error e) {
   return MatchDbError::sqlite(std::move(e.message));
@@ -127,7 +131,7 @@ MatchDbResult<std::vector<PopularBuildItem>> get_popular_build(const MatchDb& db
 }
 
 MatchDbResult<std::vector<ChampionDamageProfile>> get_champion_damage_profiles(const MatchDb& db, int32_t min_games) {
-  return match_result(db.sql().all(kDamageProfiles, {min_games}, profile_from_row, sqlite::BadRow::Fail));
+  return match_result(db.sql().all(kDamageProfilesSql, {min_games}, profile_from_row, sqlite::BadRow::Fail));
 }
 
 }  // namespace korvane

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/result.hpp"
@@ -54,6 +55,9 @@ class MatchDb {
  private:
   sqlite::Db db_;
 };
+
+// The damage-profile statement; data/aggregation.sql indexes its expressions.
+extern const std::string_view kDamageProfilesSql;
 
 MatchDbResult<MatchDb> open_match_db(const std::filesystem::path& path);
 MatchDbResult<bool> has_required_tables(const MatchDb& db);
