@@ -1,0 +1,215 @@
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <future>
+#include <string>
+
+#include "app/core.hpp"
+#include "app/process.hpp"
+#include "common/json_writer.hpp"
+#include "support/temp_dir.hpp"
+#include "tools/relay_settings.hpp"
+
+using namespace korvane;
+using korvane::test::Process;
+using korvane::test::TempDir;
+using korvane::test::write_file;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kModel =
+    R"({"meta": {"version": "3.1", "patch": "14.24", "generated_at": "now",
+        "champion_tags": {"238": ["Assassin"], "12": ["Tank", "Support"]}, "champion_scaling_factors": {"238": 1.2}}})";
+
+struct Home {
+  TempDir dir;
+  fs::path project = dir / "src/native";
+  fs::path settings = dir / "settings.json";
+
+  Home() {
+    fs::create_directories(project);
+    write_file(dir / "src/ml/recommendation_model_v3.json", kModel);
+  }
+  // The settings file, with extra members appended.
+  void write_settings(const std::string& extra = "") const {
+    std::string s = "{";
+    auto member = [&](const char* k, const fs::path& v) {
+      append_json_string(s, k);
+      s += ":";
+      append_json_string(s, v.string());
+      s += ",";
+    };
+    member("data_dir", dir / "home/data");
+    member("project_dir", project);
+    member("resource_dir", dir / "bin");
+    s += "\"lockfile_candidates\":[]" + extra + "}";
+    write_file(settings, s);
+  }
+};
+
+struct Relay {
+  Process process;
+  int port = 0;
+  explicit Relay(const Home& home) : process({KORVANE_RELAY_PATH, home.settings.string()}) {
+    const std::string out = process.wait_for_output("{\"port\": ");
+    const auto at = out.find("{\"port\": ");
+    if (at == std::string::npos) throw std::runtime_error("relay did not start: " + process.err());
+    port = std::stoi(out.substr(at + 9));
+  }
+  std::string invoke(const std::string& body) const {
+    httplib::Client c("127.0.0.1", port);
+    c.set_read_timeout(60, 0);
+    auto res = c.Post("/invoke", body, "application/json");
+    if (!res) throw std::runtime_error("no answer from the relay");
+    return res->body;
+  }
+};
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
+    out.push_back(text.substr(start, nl - start));
+  return out;
+}
+
+}  // namespace
+
+TEST(relay, normal_start_prints_in_order) {
+  Home home;
+  home.write_settings();
+  const std::string model = (home.project / "../ml/recommendation_model_v3.json").string();
+  {
+    Relay relay(home);  // no adaptive model, no threat database
+    const auto out = lines(relay.process.out());
+    ASSERT_EQ(out.size(), 7u) << relay.process.out();
+    EXPECT_EQ(out[0], "  v3.1 data loaded: 2 champion tags, 1 scaling factors");
+    EXPECT_EQ(out[1], "ML model loaded from " + model);
+    EXPECT_EQ(out[2], "  Legendary item filter: 0 items");
+    EXPECT_EQ(out[3], "v3.1 data: 2 champion tags, 1 scaling factors");
+    EXPECT_EQ(out[4].find("Adaptive model not available: Failed to load model: "), 0u) << out[4];
+    EXPECT_TRUE(out[4].ends_with(" (falling back to v2/v3 model)"));
+    EXPECT_EQ(out[5].find("Threat recommender not available: "), 0u) << out[5];
+    EXPECT_TRUE(out[5].ends_with(" (gold-differential recommendations disabled)"));
+    EXPECT_EQ(out[6].find("{\"port\": "), 0u);
+
+    const auto err = lines(relay.process.err());
+    ASSERT_GE(err.size(), 7u) << relay.process.err();
+    EXPECT_EQ(err[0], "Korvane starting...");
+    EXPECT_EQ(err[1], std::string("Executable path: ") + KORVANE_RELAY_PATH);
+    EXPECT_EQ(err[2], "Executable directory: " + fs::path(KORVANE_RELAY_PATH).parent_path().string());
+    const size_t n = err.size();
+    EXPECT_EQ(err[n - 4], "Database opened successfully");
+    EXPECT_EQ(err[n - 3], "Looking for ML model at: " + model);
+    EXPECT_EQ(err[n - 2], "Model file exists: true");
+    EXPECT_EQ(err[n - 1], "ML model loaded successfully from " + model);
+
+    EXPECT_EQ(relay.invoke(R"({"cmd":"check_threat_recommender_available"})"), R"({"ok":true,"value":false})");
+    EXPECT_EQ(relay.invoke(R"({"cmd":"check_adaptive_model_available","args":{}})"), R"({"ok":true,"value":false})");
+    relay.process.terminate();
+    EXPECT_EQ(relay.process.wait_exit(), 0);
+  }
+  {
+    // With both optional parts present.
+    fs::copy_file(fs::path(KORVANE_TEST_MODELS_DIR) / "item_cost.onnx", home.dir / "src/ml/adaptive_model.onnx");
+    write_file(home.dir / "src/data/threat_stats.db", "");
+    Relay relay(home);
+    const auto out = lines(relay.process.out());
+    ASSERT_EQ(out.size(), 7u) << relay.process.out();
+    EXPECT_EQ(out[4], "Adaptive ML model loaded from " + (home.project / "../ml/adaptive_model.onnx").string());
+    EXPECT_EQ(out[5], "Threat recommender loaded from " + (home.project / "../data/threat_stats.db").string());
+    EXPECT_EQ(relay.invoke(R"({"cmd":"check_threat_recommender_available"})"), R"({"ok":true,"value":true})");
+    EXPECT_EQ(relay.invoke(R"({"cmd":"check_adaptive_model_available"})"), R"({"ok":true,"value":true})");
+  }
+}
+
+TEST(relay, fatal_start_up_errors_exit_101) {
+  {
+    Home home;
+    fs::remove(home.dir / "src/ml/recommendation_model_v3.json");
+    home.write_settings();
+    Process p({KORVANE_RELAY_PATH, home.settings.string()});
+    EXPECT_EQ(p.wait_exit(), 101);
+    const std::string model = (home.project / "../ml/recommendation_model_v3.json").string();
+    EXPECT_NE(p.err().find("Model file exists: false\nERROR: Failed to load ML model from " + model + "\n\nError: "),
+              std::string::npos)
+        << p.err();
+    EXPECT_EQ(p.out(), "");
+  }
+  {
+    Home home;
+    write_file(home.dir / "home/data", "a file where the data folder belongs");
+    home.write_settings();
+    Process p({KORVANE_RELAY_PATH, home.settings.string()});
+    EXPECT_EQ(p.wait_exit(), 101);
+    EXPECT_NE(p.err().find("\nERROR: Failed to open database: Database error: "), std::string::npos) << p.err();
+    EXPECT_EQ(p.err().find("Looking for ML model"), std::string::npos);
+  }
+}
+
+TEST(relay, answers_as_the_dispatcher_does) {
+  Home home;
+  home.write_settings();
+  Relay relay(home);
+
+  auto config = tools::read_relay_config(home.settings);
+  ASSERT_TRUE(config) << config.error();
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  auto core = start_core(config->settings);
+  testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(core);
+
+  const std::pair<const char*, const char*> calls[] = {
+      {"get_data_status", "{}"},
+      {"get_item", R"({"itemId": 3087})"},
+      {"get_item", R"({"itemId": 1e3})"},
+      {"get_item", R"({"itemId": 1, "itemId": "x"})"},
+      {"get_item", R"( { "itemId" : 18446744073709551616 } )"},
+      {"GET_ITEM", "{}"},
+      {"get_threat_analysis",
+       R"({"enemies": [{"championId": 238, "championName": "Zed", "position": "MIDDLE", "kills": 8, "deaths": 1,)"
+       R"( "assists": 2, "estimatedGold": 9000, "items": [6691, 6693]}, [12, "Alistar", "UTILITY", 0, 4, 4, 5000, []]]})"},
+      {"get_threat_recommendation", R"({"role": "TOP", "enemyChampionId": 157, "goldDiff": 0})"},
+      {"get_ml_recommendation", R"({"championId": 238, "role": "MIDDLE", "enemies": ["Ahri"], "currentItems": []})"},
+      {"test_engine", "{\"x\": \"caf\xc3\xa9\"}"},
+  };
+  for (const auto& [cmd, args] : calls) {
+    std::promise<CommandReply> p;
+    (*core)->dispatch(cmd, args, [&](CommandReply r) { p.set_value(std::move(r)); });
+    const CommandReply direct = p.get_future().get();
+    std::string expected = direct.ok ? "{\"ok\":true,\"value\":" + direct.text : "{\"ok\":false,\"error\":";
+    if (!direct.ok) append_json_string(expected, direct.text);
+    expected += "}";
+    std::string body = "{\"cmd\":";
+    append_json_string(body, cmd);
+    body += ",\"args\":" + std::string(args) + "}";
+    EXPECT_EQ(relay.invoke(body), expected) << cmd << " " << args;
+  }
+}
+
+TEST(relay, settings_file) {
+  TempDir dir;
+  write_file(dir / "root.pem", "PEM");
+  write_file(dir / "s.json", R"({"static_data_base": "https://127.0.0.1:1", "lcu_root_pem": ")" +
+                                 (dir / "root.pem").string() +
+                                 R"(", "live_port": 3001, "lockfile_candidates": ["/a", "/b"], "live_timeout_s": 0.5})");
+  auto c = tools::read_relay_config(dir / "s.json");
+  ASSERT_TRUE(c) << c.error();
+  EXPECT_EQ(c->settings.static_data_base, "https://127.0.0.1:1");
+  EXPECT_EQ(c->settings.lcu_root_pem, "PEM");
+  EXPECT_EQ(c->settings.live_port, 3001);
+  EXPECT_EQ(c->settings.lockfile_candidates, (std::vector<fs::path>{"/a", "/b"}));
+  EXPECT_EQ(c->settings.live_timeout_s, 0.5);
+  EXPECT_EQ(c->settings.community_base, default_settings().community_base);  // left out: the default
+  EXPECT_EQ(c->port, 0);
+
+  write_file(dir / "bad.json", R"({"live_port": "x"})");
+  EXPECT_FALSE(tools::read_relay_config(dir / "bad.json"));
+  EXPECT_EQ(tools::raw_member(R"({"a": [1, {"b": "]"}], "args" : {"x": "}"} })", "args"), R"({"x": "}"})");
+  EXPECT_EQ(tools::raw_member(R"({"args": 1e3, "args": null})", "args"), "null");
+}

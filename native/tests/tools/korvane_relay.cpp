@@ -1,0 +1,92 @@
+// Test relay: the core's start-up and dispatcher without the window, behind
+// POST /invoke on 127.0.0.1. Body {"cmd": ..., "args": {...}}; answer
+// {"ok":true,"value":...} or {"ok":false,"error":"..."}. Prints {"port": N}
+// once it listens; stops on SIGTERM.
+#include <httplib.h>
+#include <pthread.h>
+
+#include <csignal>
+#include <cstdio>
+#include <future>
+#include <iostream>
+#include <thread>
+
+#include "app/core.hpp"
+#include "common/json_writer.hpp"
+#include "tools/relay_settings.hpp"
+
+using namespace korvane;
+
+namespace {
+
+std::string envelope(const CommandReply& r) {
+  std::string out = r.ok ? "{\"ok\":true,\"value\":" : "{\"ok\":false,\"error\":";
+  if (r.ok)
+    out += r.text;
+  else
+    append_json_string(out, r.text);
+  out += "}";
+  return out;
+}
+
+CommandReply invoke(Core& core, const std::string& body) {
+  auto doc = parse_json(body);
+  if (!doc || doc->kind != JsonValue::Kind::Object) return {false, "request body is not a JSON object"};
+  const JsonValue* cmd = doc->find("cmd");
+  if (cmd == nullptr || cmd->kind != JsonValue::Kind::String) return {false, "request body has no \"cmd\" text"};
+  const std::string args(tools::raw_member(body, "args").value_or("{}"));
+  auto reply = std::make_shared<std::promise<CommandReply>>();
+  auto answer = reply->get_future();
+  core.dispatch(cmd->s, args, [reply](CommandReply r) { reply->set_value(std::move(r)); });
+  return answer.get();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::signal(SIGPIPE, SIG_IGN);
+  // SIGTERM is taken by one waiting thread; every other thread blocks it.
+  sigset_t term;
+  sigemptyset(&term);
+  sigaddset(&term, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &term, nullptr);
+
+  if (argc != 2) {
+    std::cerr << "usage: korvane-relay <settings.json>\n";
+    return 2;
+  }
+  auto config = tools::read_relay_config(argv[1]);
+  if (!config) {
+    std::cerr << config.error() << "\n";
+    return 2;
+  }
+  auto core = start_core(config->settings);
+  if (!core) return 101;
+
+  httplib::Server server;
+  server.set_read_timeout(600, 0);
+  server.set_write_timeout(600, 0);
+  server.Post("/invoke", [&](const httplib::Request& req, httplib::Response& res) {
+    res.set_content(envelope(invoke(**core, req.body)), "application/json");
+  });
+  int port = config->port;
+  if (port == 0) {
+    port = server.bind_to_any_port("127.0.0.1");
+  } else if (!server.bind_to_port("127.0.0.1", port)) {
+    port = -1;
+  }
+  if (port <= 0) {
+    std::cerr << "korvane-relay: cannot listen on 127.0.0.1\n";
+    return 1;
+  }
+  std::thread([&] {
+    int sig = 0;
+    sigwait(&term, &sig);
+    server.stop();
+  }).detach();
+  std::cout << "{\"port\": " << port << "}\n" << std::flush;
+  server.listen_after_bind();
+  // Tasks may still wait on stalled peers; they end with the process.
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
