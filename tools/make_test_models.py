@@ -2,6 +2,7 @@
 """Writes the small ONNX models the adaptive-model tests and benchmark run.
 
 Usage: make_test_models.py OUT_DIR
+       make_test_models.py --sample FILE   (the synthetic ml/adaptive_model.onnx)
 
 Every model takes one float input "features" of shape [1, 68]. Unless a model's
 point is to break the output contract, it has two outputs: an int64 label [1]
@@ -46,13 +47,17 @@ def probs_out(shape=(1, 2), elem=TensorProto.FLOAT, name="probabilities"):
     return helper.make_tensor_value_info(name, elem, list(shape))
 
 
-def save(out_dir, name, nodes, inits, outputs):
+def build(name, nodes, inits, outputs, producer="korvane-tests"):
     inputs = [helper.make_tensor_value_info("features", TensorProto.FLOAT, [1, N_FEATURES])]
     graph = helper.make_graph(nodes, name, inputs, outputs, initializer=inits)
-    model = helper.make_model(graph, opset_imports=[helper.make_opsetid("", OPSET)], producer_name="korvane-tests")
+    model = helper.make_model(graph, opset_imports=[helper.make_opsetid("", OPSET)], producer_name=producer)
     model.ir_version = IR_VERSION
     onnx.checker.check_model(model)
-    onnx.save(model, os.path.join(out_dir, name + ".onnx"))
+    return model
+
+
+def save(out_dir, name, nodes, inits, outputs):
+    onnx.save(build(name, nodes, inits, outputs), os.path.join(out_dir, name + ".onnx"))
 
 
 def item_cost(out_dir):
@@ -133,9 +138,8 @@ def over_one(out_dir):
     save(out_dir, "over_one", nodes, inits, [label_out(), probs_out()])
 
 
-def mlp(out_dir):
-    # Two hidden layers with fixed-seed weights, for the benchmark.
-    rng = np.random.default_rng(68)
+def mlp_graph(seed):
+    rng = np.random.default_rng(seed)
     sizes = [N_FEATURES, 64, 32, 2]
     nodes, inits = [], []
     x = "features"
@@ -151,12 +155,35 @@ def mlp(out_dir):
             x = f"h{i}"
     nodes += [helper.make_node("Softmax", [x], ["probabilities"], axis=1),
               helper.make_node("ArgMax", ["probabilities"], ["label"], axis=1, keepdims=0)]
+    return nodes, inits
+
+
+def mlp(out_dir):
+    # Two hidden layers with fixed-seed weights, for the benchmark.
+    nodes, inits = mlp_graph(68)
     save(out_dir, "mlp", nodes, inits, [label_out(), probs_out()])
 
 
+def sample(path):
+    # The sample adaptive model: random fixed-seed weights, trained on nothing.
+    nodes, inits = mlp_graph(2024)
+    model = build("adaptive_sample", nodes, inits, [label_out(), probs_out()], producer="korvane-sample-data")
+    onnx.helper.set_model_props(model, {
+        "synthetic": "true",
+        "description": "Synthetic sample model with random weights; its win probabilities mean nothing.",
+    })
+    tmp = path + ".tmp"
+    onnx.save(model, tmp)
+    os.replace(tmp, path)
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--sample":
+        os.makedirs(os.path.dirname(os.path.abspath(sys.argv[2])), exist_ok=True)
+        sample(sys.argv[2])
+        return
     if len(sys.argv) != 2:
-        sys.exit("usage: make_test_models.py OUT_DIR")
+        sys.exit("usage: make_test_models.py OUT_DIR | --sample FILE")
     out_dir = sys.argv[1]
     os.makedirs(out_dir, exist_ok=True)
     item_cost(out_dir)
