@@ -1,0 +1,66 @@
+// Picks, roles and the League-client recommendation request.
+import type { ChampSelectState, ChampionInfo } from "./types";
+
+export const ROLE_ORDER = ["TOP", "JUNGLE", "MIDDLE", "BOTTOM", "UTILITY"];
+export const ROLE_LABELS: Record<string, string> = {
+  TOP: "Top",
+  JUNGLE: "Jungle",
+  MIDDLE: "Mid",
+  BOTTOM: "Bottom",
+  UTILITY: "Support",
+};
+export const ENEMY_SLOT_LABELS = ["Top", "Jungle", "Mid", "Bottom", "Support"];
+export const roleLabel = (role: string) => ROLE_LABELS[role] ?? role;
+
+export const DEFAULT_MY_CHAMPION = "MissFortune";
+export const DEFAULT_ENEMIES = ["Darius", "LeeSin", "Syndra", "Jinx", "Nautilus"];
+
+export function championByKey(champions: ChampionInfo[], key: number | null | undefined): ChampionInfo | null {
+  if (!key) return null;
+  return champions.find((c) => c.key === key) ?? null;
+}
+
+export function matchChampions(champions: ChampionInfo[], query: string): ChampionInfo[] {
+  const q = query.toLowerCase();
+  return champions.filter((c) => c.name.toLowerCase().includes(q));
+}
+
+export function phaseIndex(phase: string | undefined): number {
+  return ({ banning: 0, picking: 1, finalizing: 2, complete: 3 } as Record<string, number>)[phase ?? ""] ?? 0;
+}
+
+export interface TeamMember {
+  champion: ChampionInfo | null;
+  role: string | null;
+  isSelf: boolean;
+}
+
+export function teamMembers(state: ChampSelectState, champions: ChampionInfo[]): TeamMember[] {
+  const members: TeamMember[] = state.allies.map((a) => ({
+    champion: championByKey(champions, a.championId),
+    role: a.role ?? null,
+    isSelf: false,
+  }));
+  if (state.myChampion)
+    members.push({ champion: championByKey(champions, state.myChampion.championId), role: state.myRole ?? null, isSelf: true });
+  const rank = (r: string | null) => (r === null ? 999 : ROLE_ORDER.indexOf(r));
+  return members.map((m, i) => [m, i] as const).sort((a, b) => rank(a[0].role) - rank(b[0].role) || a[1] - b[1]).map((p) => p[0]);
+}
+
+/** The request the root makes once champion select is complete, or null when it must not. */
+export function autoRecommendationRequest(
+  state: ChampSelectState | null,
+  champions: ChampionInfo[],
+  manualRole: string,
+): { championId: number; role: string; enemies: string[] } | null {
+  if (!state || state.phase !== "complete") return null;
+  const me = state.myChampion;
+  if (!me || !me.isLocked) return null;
+  const role = state.myRole || manualRole;
+  if (!role) return null;
+  const enemies = state.enemies
+    .filter((e) => e.isLocked && e.championId !== 0)
+    .map((e) => champions.find((c) => c.key === e.championId)?.id ?? String(e.championId));
+  if (enemies.length !== 5) return null;
+  return { championId: me.championId, role, enemies };
+}
