@@ -31,7 +31,10 @@ export default defineConfig({
   build: {
     outDir: "../dist",
     emptyOutDir: true,
-    target: "es2021",
+    target: "es2022",
+    modulePreload: { polyfill: false },
+    minify: "terser",
+    terserOptions: { module: true, toplevel: true, ecma: 2020, compress: { passes: 3, pure_getters: true, unsafe_arrows: true }, format: { comments: false } },
     chunkSizeWarningLimit: 400,
   },
   test: {

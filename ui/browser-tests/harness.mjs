@@ -1,0 +1,122 @@
+// Drives the production bundle in Debian's Chromium with a fake command bridge.
+import { readFileSync, existsSync } from "node:fs";
+import { dirname, extname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+
+const here = dirname(fileURLToPath(import.meta.url));
+export const DIST = process.env.KORVANE_DIST ?? join(here, "..", "..", "dist");
+export const ORIGIN = "http://korvane.localhost";
+export const DDRAGON = "https://ddragon.leagueoflegends.com";
+const fixture = (name) => readFileSync(join(here, "fixtures", name));
+const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".svg": "image/svg+xml", ".json": "application/json" };
+// 1x1 transparent PNG for every image of the static-data service.
+const PNG = Buffer.from("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII=", "base64");
+
+let browser;
+export async function launch() {
+  browser ??= await chromium.launch({
+    executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
+    args: ["--lang=en-US", "--no-sandbox"],
+  });
+  return browser;
+}
+export async function closeBrowser() {
+  await browser?.close();
+  browser = undefined;
+}
+
+/** In-page fake of the shell's message handler; `table` maps a command to its scripted answers. */
+function installFakeBridge(initialTable) {
+  const b = { table: initialTable, log: [], held: [] };
+  window.__bridge = b;
+  const answer = (entry) => {
+    if (entry === undefined) return JSON.stringify({ ok: false, error: "unscripted" });
+    if ("error" in entry) return JSON.stringify({ ok: false, error: entry.error });
+    return JSON.stringify({ ok: true, value: entry.value ?? null });
+  };
+  window.webkit = {
+    messageHandlers: {
+      korvane: {
+        postMessage(text) {
+          const { cmd, args } = JSON.parse(text);
+          b.log.push({ cmd, args, t: Date.now() });
+          let entry = b.table[cmd];
+          if (Array.isArray(entry)) entry = entry.length > 1 ? entry.shift() : entry[0];
+          if (entry && entry.hold) return new Promise((resolve) => b.held.push({ cmd, resolve: (e) => resolve(answer(e)) }));
+          if (entry && entry.delay) return new Promise((r) => setTimeout(() => r(answer(entry)), entry.delay));
+          return Promise.resolve(answer(entry));
+        },
+      },
+    },
+  };
+}
+
+export const DEFAULT_TABLE = {
+  check_lcu_available: { value: false },
+  connect_to_lcu: { value: { connected: false, summoner_name: null, error: "x" } },
+  check_live_game: { value: false },
+  get_data_status: { value: { item_count: 3, ddragon_version: "15.1.1" } },
+  get_all_items: { value: [] },
+  poll_live_game: { value: { pollingState: "disconnected" } },
+  poll_champ_select: { value: null },
+};
+
+/**
+ * Opens the bundle with a scripted bridge. Options: table (merged over the defaults), storage (local storage
+ * entries set before load), clock (install the page clock at this time), champions (false: the service fails).
+ */
+export async function openApp({ table = {}, storage = {}, clock, champions = true } = {}) {
+  const b = await launch();
+  const context = await b.newContext({ locale: "en-US", viewport: { width: 1280, height: 900 } });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(e));
+  page.on("console", (m) => {
+    if (m.type() === "error" && /React|Uncaught/.test(m.text())) errors.push(new Error(m.text()));
+  });
+  await context.route(/fonts\.(googleapis|gstatic)\.com/, (r) => r.abort());
+  await context.route(`${DDRAGON}/**`, (route) => {
+    const path = new URL(route.request().url()).pathname;
+    if (!champions) return route.abort();
+    if (path === "/api/versions.json") return route.fulfill({ body: fixture("versions.json"), contentType: "application/json" });
+    if (path.endsWith("/champion.json")) return route.fulfill({ body: fixture("champion.json"), contentType: "application/json" });
+    if (path.endsWith(".png")) return route.fulfill({ body: PNG, contentType: "image/png" });
+    return route.fulfill({ status: 404, body: "" });
+  });
+  await context.route(`${ORIGIN}/**`, (route) => {
+    let path = new URL(route.request().url()).pathname;
+    if (path === "/" || !existsSync(join(DIST, path))) path = "/index.html";
+    const ext = extname(path);
+    return route.fulfill({ body: readFileSync(join(DIST, path)), contentType: TYPES[ext] ?? "application/octet-stream" });
+  });
+  if (clock !== undefined) await page.clock.install({ time: clock });
+  await page.addInitScript(installFakeBridge, { ...DEFAULT_TABLE, ...table });
+  await page.addInitScript((entries) => {
+    if (sessionStorage.getItem("__seeded")) return;
+    sessionStorage.setItem("__seeded", "1");
+    for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, v);
+  }, storage);
+  await page.goto(ORIGIN + "/");
+  const api = {
+    page,
+    context,
+    errors,
+    /** Replaces the scripted answers of some commands. */
+    script: (entries) => page.evaluate((e) => Object.assign(window.__bridge.table, e), entries),
+    log: () => page.evaluate(() => window.__bridge.log),
+    calls: async (cmd) => (await api.log()).filter((c) => c.cmd === cmd),
+    /** Answers the oldest held call of a command. */
+    release: (cmd, entry) =>
+      page.evaluate(
+        ([c, e]) => {
+          const i = window.__bridge.held.findIndex((h) => h.cmd === c);
+          if (i < 0) throw new Error("no held call of " + c);
+          window.__bridge.held.splice(i, 1)[0].resolve(e);
+        },
+        [cmd, entry],
+      ),
+    close: () => context.close(),
+  };
+  return api;
+}

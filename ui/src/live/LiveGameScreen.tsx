@@ -1,0 +1,206 @@
+import { useEffect, useState } from "react";
+import { errorText } from "../bridge";
+import {
+  checkAdaptiveModelAvailable,
+  checkThreatRecommenderAvailable,
+  getAdaptiveRecommendation,
+  getMlRecommendation,
+  getThreatRecommendation,
+} from "../lib/commands";
+import { SUPPORTED_LIVE_MODES, enemiesByGold, gameModeLabel, liveGoldState, nextMlItem } from "../lib/liveLogic";
+import { ROLE_LABELS, championByKey } from "../lib/pregameLogic";
+import { DEFAULT_VERSION, itemIconUrl } from "../lib/staticData";
+import type {
+  AdaptiveRecommendation,
+  ChampionInfo,
+  ItemLookup,
+  LiveGameState,
+  MlRecommendation,
+  ThreatRecommendation,
+} from "../lib/types";
+import { useMounted } from "../lib/useMounted";
+import { useMode } from "../mode";
+import { GlassPanel, LoadingSpinner, ScoreBanner } from "../components/shared";
+import { AdaptiveRecommendationCard, BuildReferenceBar, NextItemCard } from "./BuildReference";
+import { CounterBuildCard, SituationalAdviceCard, ThreatRecommendationCard } from "./AdviceCards";
+import { LiveWhyPanel } from "./LiveWhyPanel";
+import { ThreatAnalysisSection } from "./ThreatAnalysisSection";
+
+export function LiveGameScreen({
+  state,
+  champions,
+  preGameBuild,
+  itemLookup,
+}: {
+  state: LiveGameState;
+  champions: ChampionInfo[];
+  preGameBuild: MlRecommendation | null;
+  itemLookup: ItemLookup;
+}) {
+  const { isWhyMode } = useMode();
+  const mounted = useMounted();
+  const [mlResult, setMlResult] = useState<MlRecommendation | null>(null);
+  const [mlBusy, setMlBusy] = useState(false);
+  const [mlError, setMlError] = useState<string | null>(null);
+  const [adaptiveAvailable, setAdaptiveAvailable] = useState<boolean | null>(null);
+  const [adaptive, setAdaptive] = useState<AdaptiveRecommendation | null>(null);
+  const [adaptiveBusy, setAdaptiveBusy] = useState(false);
+  const [threatAvailable, setThreatAvailable] = useState<boolean | null>(null);
+  const [threatRec, setThreatRec] = useState<ThreatRecommendation | null>(null);
+
+  const { myChampionId, myPosition, myItems, enemies, myGold } = state;
+  const hasEnemies = enemies.length > 0;
+  const version = state.ddragonVersion || DEFAULT_VERSION;
+  const byGold = enemiesByGold(enemies);
+  const richest = byGold[0];
+  const myChampion = championByKey(champions, myChampionId);
+  const nextItem = nextMlItem(mlResult, myItems);
+  const when = (f: () => void) => () => mounted.current && f();
+
+  useEffect(() => {
+    if (!myChampionId || !hasEnemies) return;
+    setMlBusy(true);
+    setMlError(null);
+    getMlRecommendation({
+      championId: myChampionId,
+      role: myPosition || "MIDDLE",
+      enemies: enemies.map((e) => e.championName),
+      currentItems: myItems,
+      enemyChampionIds: enemies.map((e) => e.championId),
+      gameState: liveGoldState(myGold, enemies),
+    })
+      .then(
+        (r) => mounted.current && setMlResult(r),
+        (err) => mounted.current && setMlError(errorText(err)),
+      )
+      .finally(when(() => setMlBusy(false)));
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [myChampionId, myPosition, myItems, enemies, myGold, hasEnemies]);
+
+  useEffect(() => {
+    checkAdaptiveModelAvailable().then(
+      (a) => mounted.current && setAdaptiveAvailable(a),
+      () => mounted.current && setAdaptiveAvailable(false),
+    );
+    checkThreatRecommenderAvailable().then(
+      (a) => mounted.current && setThreatAvailable(a),
+      () => mounted.current && setThreatAvailable(false),
+    );
+  }, [mounted]);
+
+  useEffect(() => {
+    if (adaptiveAvailable !== true || !myChampionId || !hasEnemies) return;
+    setAdaptiveBusy(true);
+    getAdaptiveRecommendation(state)
+      .then(
+        (r) => mounted.current && setAdaptive(r),
+        (err) => {
+          console.error("Adaptive ML error:", err);
+          if (mounted.current) setAdaptive(null);
+        },
+      )
+      .finally(when(() => setAdaptiveBusy(false)));
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [adaptiveAvailable, state, hasEnemies]);
+
+  useEffect(() => {
+    if (threatAvailable !== true || !myPosition || !richest) return;
+    getThreatRecommendation(myPosition, richest.championId, Math.round(myGold - richest.estimatedGold)).then(
+      (r) => mounted.current && setThreatRec(r),
+      (err) => {
+        console.error("Threat recommendation error:", err);
+        if (mounted.current) setThreatRec(null);
+      },
+    );
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [threatAvailable, myPosition, myGold, enemies, hasEnemies]);
+
+  const adaptiveFirst = adaptive?.items?.[0];
+  const showBanner = !!adaptiveFirst || !!nextItem;
+  const score = adaptiveFirst ? adaptiveFirst.deltaVsBaseline * 100 : nextItem ? (nextItem.adjustedWinRate - 0.5) * 100 : 0;
+  const confidence = adaptiveFirst?.confidence ?? (nextItem?.confidenceScore || 0.5);
+  const supported = SUPPORTED_LIVE_MODES.includes(state.gameMode);
+
+  return (
+    <div className="livegame-layout">
+      <BuildReferenceBar state={state} preGameBuild={preGameBuild} myChampion={myChampion} version={version} />
+      {!supported ? (
+        <div className="mode-notice">
+          <div className="mode-notice-title">{gameModeLabel(state.gameMode)}</div>
+          <div className="mode-notice-text">
+            Live recommendations require enemy players.
+            <br />
+            Supported modes: Ranked, Draft, and Co-op vs AI.
+          </div>
+        </div>
+      ) : !hasEnemies ? (
+        <div className="mode-notice">
+          <div className="mode-notice-title">Waiting for enemy data...</div>
+          <div className="mode-notice-text">Enemy team information will appear shortly.</div>
+        </div>
+      ) : (
+        <div className="livegame-content">
+          {isWhyMode && mlResult ? (
+            <GlassPanel padding="md" className="livegame-panel livegame-why-panel">
+              <LiveWhyPanel
+                recommendation={mlResult}
+                originalPlan={preGameBuild}
+                liveState={state}
+                ddragonVersion={version}
+                itemLookup={itemLookup}
+              />
+            </GlassPanel>
+          ) : (
+            <>
+              <div className="livegame-panel next-item-panel">
+                {showBanner && <ScoreBanner score={score} confidence={confidence} subtitle="Current advantage" />}
+                <div className="live-badge-container">
+                  <span className="live-badge">LIVE</span>
+                  {myPosition && <span className="my-position">{ROLE_LABELS[myPosition] ?? myPosition}</span>}
+                </div>
+                {(mlBusy || adaptiveBusy) && <LoadingSpinner message="Updating recommendation..." />}
+                {mlError && <div className="error-message">{mlError}</div>}
+                {adaptive && adaptive.items?.length > 0 && (
+                  <AdaptiveRecommendationCard
+                    response={adaptive}
+                    currentItems={myItems}
+                    myGold={myGold}
+                    ddragonVersion={version}
+                    showDetailedReasoning={isWhyMode}
+                    champions={champions}
+                  />
+                )}
+                {!adaptive && nextItem && (
+                  <NextItemCard item={nextItem} myGold={myGold} byGold={byGold} version={version} itemLookup={itemLookup} />
+                )}
+                {threatRec && <ThreatRecommendationCard recommendation={threatRec} primaryThreatName={richest?.championName ?? ""} />}
+                {mlResult?.situational && <SituationalAdviceCard advice={mlResult.situational} ddragonVersion={version} />}
+                {mlResult?.counterBuild && <CounterBuildCard advice={mlResult.counterBuild} />}
+                <div className="current-build">
+                  <h4>YOUR BUILD</h4>
+                  <div className="build-slots">
+                    {[1, 2, 3, 4, 5, 6].map((n) => {
+                      const id = myItems[n - 1];
+                      return id ? (
+                        <div key={n} className="build-slot filled">
+                          <img src={itemIconUrl(id, version)} alt={`Slot ${n}`} />
+                        </div>
+                      ) : (
+                        <div key={n} className="build-slot empty">
+                          <span className="slot-number">{n}</span>
+                        </div>
+                      );
+                    })}
+                  </div>
+                </div>
+              </div>
+              <GlassPanel padding="md" className="livegame-panel threat-panel">
+                <ThreatAnalysisSection enemies={enemies} ddragonVersion={version} showDetailedStats={isWhyMode} />
+              </GlassPanel>
+            </>
+          )}
+        </div>
+      )}
+    </div>
+  );
+}

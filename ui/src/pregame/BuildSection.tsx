@@ -1,0 +1,181 @@
+import { Fragment, useEffect, useMemo, useState } from "react";
+import { errorText } from "../bridge";
+import { getAllItems, pushItemSet, pushRunePage } from "../lib/commands";
+import { componentTimingLabel, formatConfidence, formatItemStats, groupDigits } from "../lib/format";
+import { BASIC_BOOTS_ITEM_ID, COMPONENT_ITEM_NAMES, buildPathEntries } from "../lib/itemRules";
+import { roleLabel } from "../lib/pregameLogic";
+import type { Item, ItemSet, MlRecommendation, RuneRecommendation } from "../lib/types";
+import { cx } from "../components/shared";
+
+export function SubComponentChip({ slot, itemId, items }: { slot: number; itemId: number; items: Map<number, Item> }) {
+  const item = items.get(itemId);
+  if (!item) return null;
+  return (
+    <div className="sub-component">
+      <img className="sub-component-item-icon" src={item.icon} alt={COMPONENT_ITEM_NAMES[itemId] ?? item.name} />
+      <span className="sub-component-timing">{componentTimingLabel(slot)}</span>
+    </div>
+  );
+}
+
+export function itemSetFor(rec: MlRecommendation): ItemSet {
+  return {
+    title: "Korvane - " + roleLabel(rec.role),
+    associatedChampions: [rec.championId],
+    associatedMaps: [11, 12],
+    blocks: [{ type: "ML Recommended Build", items: buildPathEntries(rec).map((e) => ({ id: String(e.itemId), count: 1 })) }],
+  };
+}
+
+interface WriteState {
+  busy: boolean;
+  done: boolean;
+  error: string | null;
+}
+const idle: WriteState = { busy: false, done: false, error: null };
+
+function useWrite() {
+  const [state, setState] = useState<WriteState>(idle);
+  const run = async (write: () => Promise<unknown>, onDone?: () => void) => {
+    setState({ busy: true, done: false, error: null });
+    try {
+      await write();
+      setState((s) => ({ ...s, done: true }));
+      onDone?.();
+    } catch (err) {
+      setState((s) => ({ ...s, error: errorText(err) }));
+    } finally {
+      setState((s) => ({ ...s, busy: false }));
+    }
+  };
+  return [state, run, () => setState((s) => ({ ...s, done: false, error: null }))] as const;
+}
+
+const importLabel = (s: WriteState, idleText: string) => (s.busy ? "Importing..." : s.done ? "Imported!" : idleText);
+
+export function BuildSection({
+  recommendation,
+  runeRecommendation,
+  onImportSuccess,
+}: {
+  recommendation: MlRecommendation;
+  runeRecommendation: RuneRecommendation | null;
+  onImportSuccess?: () => void;
+}) {
+  const [items, setItems] = useState<Map<number, Item>>(new Map());
+  const [hovered, setHovered] = useState<number | null>(null);
+  const [itemWrite, runItemWrite, resetItems] = useWrite();
+  const [runeWrite, runRuneWrite, resetRunes] = useWrite();
+  const path = useMemo(() => buildPathEntries(recommendation), [recommendation]);
+
+  useEffect(() => {
+    let live = true;
+    getAllItems().then(
+      (list) => live && setItems(new Map(list.map((i) => [i.id, i]))),
+      (err) => console.error("Failed to load items:", err),
+    );
+    return () => {
+      live = false;
+    };
+  }, []);
+
+  useEffect(() => {
+    resetItems();
+    resetRunes();
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [recommendation]);
+
+  const importItems = () => runItemWrite(() => pushItemSet(itemSetFor(recommendation)), onImportSuccess);
+  const importRunes = () =>
+    runeRecommendation &&
+    runRuneWrite(() =>
+      pushRunePage({
+        name: "Korvane Runes",
+        primaryStyle: runeRecommendation.primaryStyle,
+        secondaryStyle: runeRecommendation.secondaryStyle,
+        selections: runeRecommendation.selections,
+      }),
+    );
+
+  return (
+    <div className="build-section">
+      <div className="build-section-header">
+        <span className="build-section-title">Recommended Build</span>
+        <div className="import-btn-group">
+          <button
+            className={cx("import-btn items", itemWrite.done && "success")}
+            title="Import item set to League Client"
+            disabled={itemWrite.busy || itemWrite.done}
+            onClick={importItems}
+          >
+            {importLabel(itemWrite, "Import Items")}
+          </button>
+          {runeRecommendation && (
+            <button
+              className={cx("import-btn runes", runeWrite.done && "success")}
+              title="Import rune page to League Client"
+              disabled={runeWrite.busy || runeWrite.done}
+              onClick={importRunes}
+            >
+              {importLabel(runeWrite, "Import Runes")}
+            </button>
+          )}
+        </div>
+      </div>
+      <div className="horizontal-build-path">
+        {path.map((entry, i) => {
+          const item = items.get(entry.itemId);
+          return (
+            <Fragment key={i}>
+              {i > 0 && <span className="build-arrow">→</span>}
+              <div
+                className="build-item"
+                onMouseEnter={() => setHovered(entry.itemId)}
+                onMouseLeave={() => setHovered(null)}
+              >
+                <span className="build-item-slot">#{i + 1}</span>
+                {item ? (
+                  <>
+                    <img className="build-item-icon" src={item.icon} alt={item.name} />
+                    <span className="build-item-name">{item.name}</span>
+                    {entry.games > 0 && (
+                      <span className="build-item-winrate">{(entry.adjustedWinRate * 100).toFixed(1)}%</span>
+                    )}
+                  </>
+                ) : (
+                  <span className="build-item-name">Loading...</span>
+                )}
+                {item && hovered === entry.itemId && (
+                  <div className="build-item-tooltip">
+                    <div className="tooltip-name">{item.name}</div>
+                    <div className="tooltip-cost">{groupDigits(item.gold?.total ?? 0)}g</div>
+                    <div className="tooltip-stats">{formatItemStats(item.stats)}</div>
+                    {entry.games > 0 && (
+                      <>
+                        <div className="tooltip-winrate">Win Rate: {(entry.adjustedWinRate * 100).toFixed(1)}%</div>
+                        <div className="tooltip-winrate">Sample: {entry.games} games</div>
+                        <div className="tooltip-winrate">Confidence: {formatConfidence(entry.confidenceScore)}</div>
+                      </>
+                    )}
+                  </div>
+                )}
+              </div>
+            </Fragment>
+          );
+        })}
+      </div>
+      {(recommendation.boots || recommendation.antiHeal) && (
+        <div className="sub-components-row">
+          {recommendation.boots && (
+            <SubComponentChip slot={recommendation.boots.componentSlot} itemId={BASIC_BOOTS_ITEM_ID} items={items} />
+          )}
+          {recommendation.antiHeal && (
+            <SubComponentChip slot={recommendation.antiHeal.componentSlot} itemId={recommendation.antiHeal.componentId} items={items} />
+          )}
+        </div>
+      )}
+      {itemWrite.error && <div className="import-error">{itemWrite.error}</div>}
+      {runeWrite.error && <div className="import-error">{runeWrite.error}</div>}
+    </div>
+  );
+}

@@ -1,0 +1,189 @@
+import { useState } from "react";
+import { errorText } from "../bridge";
+import { pushRunePage } from "../lib/commands";
+import { confidenceWord, groupDigits, pct, plusIfPositive, winRateGrade } from "../lib/format";
+import { KEYSTONE_RUNES, MINOR_RUNES, RUNE_TREES, runeTreeIconUrl, spellIcon, spellName, type RuneInfo } from "../lib/runeData";
+import { perkIconUrl } from "../lib/staticData";
+import type { RuneRecommendation, SummonerSpellRecommendation } from "../lib/types";
+import { cx } from "../components/shared";
+
+const level = (c: number, medium: number) => (c >= 0.6 ? "high" : c >= medium ? "medium" : "low");
+
+export function RuneRecommendationCard({
+  recommendation: r,
+  onApplyRunes,
+}: {
+  recommendation: RuneRecommendation;
+  version?: string;
+  onApplyRunes?: () => void;
+}) {
+  const [open, setOpen] = useState(false);
+  const keystone = KEYSTONE_RUNES[r.selections[0]];
+  const name = keystone?.name ?? `Rune ${r.selections[0]}`;
+  const w = pct(r.winRate);
+  return (
+    <>
+      <div className="rune-recommendation" title={`${name} - Click for details`} onClick={() => setOpen(true)}>
+        <div className="rune-keystone">
+          <img className="keystone-icon" src={perkIconUrl(keystone?.icon ?? "")} alt={name} />
+        </div>
+        <div className="rune-trees">
+          <img className="tree-icon" src={runeTreeIconUrl(r.primaryStyle)} alt={RUNE_TREES[r.primaryStyle]?.name ?? "Primary"} />
+          <img
+            className="tree-icon secondary"
+            src={runeTreeIconUrl(r.secondaryStyle)}
+            alt={RUNE_TREES[r.secondaryStyle]?.name ?? "Secondary"}
+          />
+        </div>
+        <div className="rune-stats">
+          <div className="rune-winrate-row">
+            <span className={"rune-winrate " + (w >= 52 ? "good" : w >= 48 ? "neutral" : "poor")}>{w}% WR</span>
+            {r.isFallback && <span className="rune-fallback">fallback</span>}
+          </div>
+          <div className="rune-confidence-bar">
+            <div className={"confidence-fill " + level(r.confidence, 0.3)} style={{ width: r.confidence * 100 + "%" }} />
+          </div>
+        </div>
+      </div>
+      {open && <RunePopover recommendation={r} onClose={() => setOpen(false)} onApply={onApplyRunes} />}
+    </>
+  );
+}
+
+function RuneSlot({ rune }: { rune: RuneInfo | undefined }) {
+  return (
+    <div className="rune-slot selected">
+      <img src={perkIconUrl(rune?.icon ?? "")} alt={rune?.name ?? ""} />
+      <span className="rune-name">{rune?.name ?? ""}</span>
+    </div>
+  );
+}
+
+function TreeHeader({ id, fallback }: { id: number; fallback: string }) {
+  const tree = RUNE_TREES[id];
+  return (
+    <div className="tree-header">
+      <img className="tree-icon" src={runeTreeIconUrl(id)} alt={tree?.name ?? fallback} />
+      <span className="tree-name">{tree?.name ?? fallback}</span>
+    </div>
+  );
+}
+
+export function RunePopover({
+  recommendation: r,
+  onClose,
+  onApply,
+}: {
+  recommendation: RuneRecommendation;
+  onClose: () => void;
+  onApply?: () => void;
+}) {
+  const [applying, setApplying] = useState(false);
+  const [applied, setApplied] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const s = r.selections;
+
+  const apply = async () => {
+    setApplying(true);
+    setError(null);
+    setApplied(false);
+    try {
+      await pushRunePage({
+        name: "Korvane Runes",
+        primaryStyle: r.primaryStyle,
+        secondaryStyle: r.secondaryStyle,
+        selections: r.selections,
+        statShards: r.statShards,
+      });
+      setApplied(true);
+      onApply?.();
+    } catch (err) {
+      setError(errorText(err));
+    } finally {
+      setApplying(false);
+    }
+  };
+
+  return (
+    <div className="rune-popover-overlay" onClick={onClose}>
+      <div className="rune-popover" onClick={(e) => e.stopPropagation()}>
+        <div className="popover-header">
+          <h3>Rune Page</h3>
+          <button className="close-btn" onClick={onClose}>
+            x
+          </button>
+        </div>
+        <div className="popover-content">
+          <div className="tree-section primary">
+            <TreeHeader id={r.primaryStyle} fallback="Primary" />
+            <div className="keystone-row">
+              <RuneSlot rune={KEYSTONE_RUNES[s[0]]} />
+            </div>
+            {[1, 2, 3].map((i) => (
+              <div key={i} className="minor-row">
+                <RuneSlot rune={MINOR_RUNES[s[i]]} />
+              </div>
+            ))}
+          </div>
+          <div className="tree-section secondary">
+            <TreeHeader id={r.secondaryStyle} fallback="Secondary" />
+            {[4, 5].map((i) => (
+              <div key={i} className="minor-row">
+                <RuneSlot rune={MINOR_RUNES[s[i]]} />
+              </div>
+            ))}
+          </div>
+        </div>
+        <div className="popover-footer">
+          <div className="stats-row">
+            <span className="win-rate">{pct(r.winRate)}% WR</span>
+            <span className="games">{groupDigits(r.games)} games</span>
+            {r.isFallback && <span className="fallback-badge">Role fallback</span>}
+          </div>
+          <button className={cx("apply-btn", applied && "success")} disabled={applying || applied} onClick={apply}>
+            {applying ? "Applying..." : applied ? "Applied!" : "Apply Runes"}
+          </button>
+          {error && <div className="apply-error">{error}</div>}
+        </div>
+      </div>
+    </div>
+  );
+}
+
+export function SummonerRecommendationCard({
+  recommendation: r,
+  version,
+}: {
+  recommendation: SummonerSpellRecommendation;
+  version: string;
+}) {
+  const [a, b] = r.spells.map(spellName);
+  const d = r.winRate - r.baseline;
+  const deltaText = (d >= 0 ? "+" : "") + (d * 100).toFixed(1) + "%";
+  const lines = [
+    `${a} + ${b}`,
+    `Win Rate: ${pct(r.winRate)}% (${deltaText} vs ${pct(r.baseline)}% champ avg)`,
+    `Sample: ${groupDigits(r.games)} games`,
+    `Confidence: ${confidenceWord(r.confidence)} (${pct(r.confidence)}%)`,
+  ];
+  if (r.winRate < r.baseline) lines.push("⚠ Below champion average - consider alternatives");
+  return (
+    <div className="summoner-recommendation" title={lines.join("\n")}>
+      <span className="summoner-label">Summoners:</span>
+      <div className="summoner-icons">
+        {r.spells.slice(0, 2).map((id, i) => (
+          <img key={i} className="summoner-icon" src={spellIcon(id, version)} alt={i ? b : a} />
+        ))}
+      </div>
+      <div className="summoner-stats">
+        <div className="summoner-winrate-row">
+          <span className={"summoner-winrate " + winRateGrade(r.winRate)}>{pct(r.winRate)}% WR</span>
+          {d > 0 && <span className="summoner-delta positive">{plusIfPositive(d)}</span>}
+        </div>
+        <div className="summoner-confidence-bar">
+          <div className={"confidence-fill " + level(r.confidence, 0.4)} style={{ width: r.confidence * 100 + "%" }} />
+        </div>
+      </div>
+    </div>
+  );
+}
