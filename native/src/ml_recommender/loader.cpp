@@ -17,39 +17,12 @@ std::filesystem::path utf8_path(const std::string& s) {
   return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(s.data()), s.size()));
 }
 
-// Builds `out` from `in` entry by entry and releases `in`. Of several keys that
-// give one number the first (in text order) survives, whole.
-template <class V, class F>
-std::map<uint32_t, std::invoke_result_t<F, V&&>> convert_keys(TextMap<V>&& in, F&& value) {
-  std::map<uint32_t, std::invoke_result_t<F, V&&>> out;
-  for (auto& [key, v] : in)
-    if (auto id = convert_id_key(key)) out.emplace_hint(out.end(), *id, value(std::move(v)));
-  TextMap<V>().swap(in);
-  return out;
-}
-
-ItemStatsTable convert_items(TextMap<ItemStats>&& in) {
-  return convert_keys(std::move(in), [](ItemStats&& s) { return s; });
-}
-
-SlotTable convert_slots(TextMap<TextMap<SlotItemStats>>&& in) {
-  return convert_keys(std::move(in), [](TextMap<SlotItemStats>&& items) {
-    return convert_keys(std::move(items), [](SlotItemStats&& s) { return s; });
-  });
-}
-
 }  // namespace
 
 std::optional<uint32_t> convert_id_key(std::string_view key) {
-  if (key.starts_with('+')) key.remove_prefix(1);
-  if (key.empty()) return std::nullopt;
-  uint64_t v = 0;
-  for (char c : key) {
-    if (c < '0' || c > '9') return std::nullopt;
-    v = v * 10 + static_cast<uint64_t>(c - '0');
-    if (v > UINT32_MAX) return std::nullopt;
-  }
-  return static_cast<uint32_t>(v);
+  IdKey k;
+  k.append(key.data(), key.data() + key.size());
+  return k.id();
 }
 
 Result<MlRecommender, RecommendationModelError> load_recommendation_model(const std::string& path) {
@@ -64,17 +37,16 @@ Result<MlRecommender, RecommendationModelError> load_recommendation_model(const 
     return err(RecommendationModelError{Kind::FileNotFound, path + ": " + why});
   }
   file.exceptions(std::ios::badbit);  // read failures carry the system's text
-  auto raw = read_raw_model(file);
+  // the id keys are converted as they are read
+  auto raw = read_id_model(file);
   if (!raw) return err(RecommendationModelError{Kind::LoadFailed, std::move(raw).error()});
-  RawModel& m = *raw;
+  IdRawModel& m = *raw;
 
   MlRecommender r;
-  r.global = convert_items(std::move(m.stats.global));
-  r.by_champion = convert_keys(std::move(m.stats.by_champion), convert_items);
-  for (auto it = m.stats.by_matchup.begin(); it != m.stats.by_matchup.end(); it = m.stats.by_matchup.erase(it))
-    r.by_matchup.emplace_hint(r.by_matchup.end(), it->first, convert_items(std::move(it->second)));
-  for (auto it = m.item_sequences.begin(); it != m.item_sequences.end(); it = m.item_sequences.erase(it))
-    r.item_sequences.emplace_hint(r.item_sequences.end(), it->first, convert_slots(std::move(it->second)));
+  r.global = std::move(m.stats.global);
+  r.by_champion = std::move(m.stats.by_champion);
+  r.by_matchup = std::move(m.stats.by_matchup);
+  r.item_sequences = std::move(m.item_sequences);
 
   if (m.boots)
     r.boots.insert(m.boots->begin(), m.boots->end());

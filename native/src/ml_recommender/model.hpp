@@ -1,8 +1,9 @@
 #pragma once
 // The JSON recommendation model: the records of the file as read, and the
 // recommender's tables built from them.
+#include <boost/container/flat_map.hpp>
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -70,13 +71,21 @@ struct RuneEntry {
   bool operator==(const RuneEntry&) const = default;
 };
 
+// Sorted vectors, built once and then only searched.
+template <class K, class V>
+using FlatMap = boost::container::flat_map<K, V, std::less<>, std::vector<std::pair<K, V>>>;
 template <class T>
-using TextMap = std::map<std::string, T>;
+using TextMap = FlatMap<std::string, T>;
+template <class T>
+using IdMap = FlatMap<uint32_t, T>;
 
-struct RawStats {
-  TextMap<ItemStats> global;
-  TextMap<TextMap<ItemStats>> by_champion;
-  TextMap<TextMap<ItemStats>> by_matchup;
+// The statistic tables with their id keys as given (TextMap) or converted
+// (IdMap).
+template <template <class> class IdKeyed>
+struct BasicRawStats {
+  IdKeyed<ItemStats> global;
+  IdKeyed<IdKeyed<ItemStats>> by_champion;
+  TextMap<IdKeyed<ItemStats>> by_matchup;
 };
 
 struct V31Meta {
@@ -87,27 +96,34 @@ struct V31Meta {
   TextMap<double> champion_scaling_factors;
 };
 
-// The root record of the model file, as read.
-struct RawModel {
+template <template <class> class IdKeyed>
+struct BasicRawModel {
   std::optional<uint32_t> version;
   std::optional<uint32_t> threshold;
   std::optional<std::vector<uint32_t>> boots;
-  RawStats stats;
+  BasicRawStats<IdKeyed> stats;
   V31Meta meta;
-  TextMap<TextMap<TextMap<SlotItemStats>>> item_sequences;
+  TextMap<IdKeyed<IdKeyed<SlotItemStats>>> item_sequences;
   TextMap<BootsTimingData> boots_timing;
   TextMap<AntiHealTimingData> anti_heal_timing;
   TextMap<SummonerSpellEntry> summoner_spells;
   TextMap<RuneEntry> runes;
 };
 
-using ItemStatsTable = std::map<uint32_t, ItemStats>;
-using SlotTable = std::map<uint32_t, std::map<uint32_t, SlotItemStats>>;  // slot -> item -> stats
+// The root record of the model file, as read.
+using RawStats = BasicRawStats<TextMap>;
+using RawModel = BasicRawModel<TextMap>;
+// The same with the item, champion and slot keys converted to ids while
+// reading; entries whose keys do not convert are left out.
+using IdRawModel = BasicRawModel<IdMap>;
+
+using ItemStatsTable = IdMap<ItemStats>;
+using SlotTable = IdMap<IdMap<SlotItemStats>>;  // slot -> item -> stats
 
 // Built once at start-up; read without a lock afterwards.
 struct MlRecommender {
   ItemStatsTable global;
-  std::map<uint32_t, ItemStatsTable> by_champion;
+  IdMap<ItemStatsTable> by_champion;
   TextMap<ItemStatsTable> by_matchup;
   TextMap<SlotTable> item_sequences;
   std::unordered_set<uint32_t> boots;

@@ -1,14 +1,19 @@
 #include "ml_recommender/model_file.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <exception>
+#include <iterator>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -31,6 +36,10 @@ bool is_digit(int c) {
   return c >= '0' && c <= '9';
 }
 
+bool is_ws(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 int hex_value(int c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -45,70 +54,195 @@ constexpr std::array<bool, 256> kStringStop = [] {
   return t;
 }();
 
-void append_utf8(std::string& out, uint32_t cp) {
+// ---- where decoded string bytes go ----
+
+struct Discard {
+  void append(const char*, const char*) {}
+  void push(char) {}
+};
+
+struct Keep {
+  std::string& s;
+  void append(const char* b, const char* e) { s.append(b, e); }
+  void push(char c) { s.push_back(c); }
+};
+
+// The first N bytes; `more` tells that there were others.
+template <size_t N>
+struct Bounded {
+  char buf[N];
+  size_t len = 0;
+  bool more = false;
+  void append(const char* b, const char* e) {
+    size_t n = std::min(static_cast<size_t>(e - b), N - len);
+    std::memcpy(buf + len, b, n);
+    len += n;
+    if (b + n != e) more = true;
+  }
+  void push(char c) {
+    if (len < N)
+      buf[len++] = c;
+    else
+      more = true;
+  }
+  std::string_view view() const { return {buf, len}; }
+};
+
+// A token for an error text: at most kQuotedTokenBytes of valid UTF-8, cut
+// before a character that does not fit, then "…".
+using QuoteText = Bounded<kQuotedTokenBytes + 4>;
+std::string quoted(const QuoteText& t) {
+  if (t.len <= kQuotedTokenBytes && !t.more) return std::string(t.view());
+  size_t cut = kQuotedTokenBytes;
+  while (cut > 0 && (static_cast<unsigned char>(t.buf[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(t.buf, cut) + "\xE2\x80\xA6";
+}
+
+void append_utf8(char* out, size_t& n, uint32_t cp) {
   if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
+    out[n++] = static_cast<char>(cp);
   } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    out[n++] = static_cast<char>(0xC0 | (cp >> 6));
+    out[n++] = static_cast<char>(0x80 | (cp & 0x3F));
   } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    out[n++] = static_cast<char>(0xE0 | (cp >> 12));
+    out[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out[n++] = static_cast<char>(0x80 | (cp & 0x3F));
   } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    out[n++] = static_cast<char>(0xF0 | (cp >> 18));
+    out[n++] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out[n++] = static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
 
-// True when a number that from_chars found out of range is too large (rather
-// than too small, which reads as zero): the decimal exponent of its first
-// significant digit is not negative.
-bool overflows(std::string_view num) {
-  size_t i = num.starts_with('-') ? 1 : 0;
-  int64_t lead = 0;
-  if (num[i] != '0') {
-    size_t d = i;
-    while (d < num.size() && is_digit(num[d])) ++d;
-    lead = static_cast<int64_t>(d - i) - 1;
-    i = d;
-  } else {
-    ++i;
-    if (i < num.size() && num[i] == '.') {
-      ++i;
-      int64_t zeros = 0;
-      while (i < num.size() && num[i] == '0') ++zeros, ++i;
-      lead = -(zeros + 1);
-    }
-  }
-  size_t e = num.find_first_of("eE");
+// ---- numbers ----
+
+// Significant digits kept of a float; any double lies within 767 of them of
+// its neighbours' midpoint, so later digits only tell whether it is above it.
+constexpr size_t kFloatDigits = 800;
+constexpr int64_t kExponentCap = 1'000'000'000'000'000;  // far beyond either limit
+
+// A JSON number's value as significant digits and a power of ten, in bounded
+// memory whatever the length of its text.
+struct Decimal {
+  bool negative = false;
+  char sig[kFloatDigits + 1];
+  size_t len = 0;
+  bool dropped_nonzero = false;
+  int64_t e10 = 0;  // value = sig x 10^e10 (before the exponent part)
   int64_t exp = 0;
-  if (e != std::string_view::npos) {
-    size_t k = e + 1;
-    bool neg = false;
-    if (num[k] == '+' || num[k] == '-') neg = num[k++] == '-';
-    for (; k < num.size(); ++k) {
-      exp = exp * 10 + (num[k] - '0');
-      if (exp > 1'000'000'000) break;  // far beyond either limit
-    }
-    if (neg) exp = -exp;
+  bool exp_negative = false;
+
+  void reset() {
+    negative = dropped_nonzero = exp_negative = false;
+    len = 0;
+    e10 = exp = 0;
   }
-  return lead + exp >= 0;
+  void int_digit(char c) {
+    if (len == 0 && c == '0') return;  // the lone leading zero
+    if (len < kFloatDigits) {
+      sig[len++] = c;
+    } else {
+      ++e10;
+      if (c != '0') dropped_nonzero = true;
+    }
+  }
+  void frac_digit(char c) {
+    if (len == 0 && c == '0') {
+      --e10;
+    } else if (len < kFloatDigits) {
+      sig[len++] = c;
+      --e10;
+    } else if (c != '0') {
+      dropped_nonzero = true;
+    }
+  }
+  void exp_digit(char c) {
+    if (exp < kExponentCap) exp = exp * 10 + (c - '0');
+  }
+};
+
+// ---- the reader ----
+
+template <class K, class V>
+struct Collect {
+  std::vector<std::pair<K, V>> entries;
+  std::vector<uint64_t> ranks;  // id keys: IdKey::rank of each entry
+  bool ordered = true;          // keys strictly increasing so far
+  void clear() {
+    entries.clear();
+    ranks.clear();
+    ordered = true;
+  }
+};
+
+// Moves the collected entries into `out`, sorted, one per key: of equal text
+// keys the later; of id keys that give one id the smallest text, of equal
+// texts the later.
+template <class K, class V>
+void finish(Collect<K, V>& c, FlatMap<K, V>& out) {
+  auto& in = c.entries;
+  std::vector<std::pair<K, V>> seq;
+  if (c.ordered) {
+    seq.reserve(in.size());
+    std::move(in.begin(), in.end(), std::back_inserter(seq));
+  } else {
+    std::vector<size_t> order(in.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    constexpr bool ids = std::is_same_v<K, uint32_t>;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      if (in[a].first != in[b].first) return in[a].first < in[b].first;
+      if constexpr (ids) return c.ranks[a] < c.ranks[b];
+      return false;
+    });
+    // the winner of a run of one key: the last of its smallest rank
+    auto winner_end = [&](size_t i) {
+      size_t j = i + 1;
+      while (j < order.size() && in[order[j]].first == in[order[i]].first) {
+        if constexpr (ids) {
+          if (c.ranks[order[j]] != c.ranks[order[i]]) break;
+        }
+        ++j;
+      }
+      return j;
+    };
+    auto run_end = [&](size_t i) {
+      size_t j = i + 1;
+      while (j < order.size() && in[order[j]].first == in[order[i]].first) ++j;
+      return j;
+    };
+    size_t unique = 0;
+    for (size_t i = 0; i < order.size(); i = run_end(i)) ++unique;
+    seq.reserve(unique);
+    for (size_t i = 0; i < order.size();) {
+      const size_t next = run_end(i);
+      seq.push_back(std::move(in[order[winner_end(i) - 1]]));
+      i = next;
+    }
+  }
+  c.clear();
+  out.adopt_sequence(boost::container::ordered_unique_range, std::move(seq));
 }
 
+// IdKeyed: TextMap keeps the statistic tables' keys as text, IdMap converts them.
+template <template <class> class IdKeyed>
 class Reader {
+  static constexpr bool kIds = std::is_same_v<IdKeyed<int>, IdMap<int>>;
+  using Key = std::conditional_t<kIds, uint32_t, std::string>;
+
  public:
+  using Model = BasicRawModel<IdKeyed>;
+
   explicit Reader(std::istream& in) : in_(in) {}
 
-  RawModel document() {
+  Model document() {
     if (in_.fail()) fail_read("the stream is not readable");
     if (peek() == 0xEF && end_ - p_ >= 3 && static_cast<unsigned char>(p_[1]) == 0xBB &&
         static_cast<unsigned char>(p_[2]) == 0xBF)
       fail("unexpected byte-order mark");
     skip_ws();
-    RawModel m;
+    Model m;
     raw_model(m);
     skip_ws();
     if (peek() >= 0) fail("trailing characters");
@@ -180,7 +314,14 @@ class Reader {
 
   // After a value or key, before the next token: skips white space and returns
   // the next byte (-1 at the end).
-  int next_token() {
+  [[gnu::always_inline]] int next_token() {
+    if (p_ < end_) {
+      char c = *p_;
+      if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return static_cast<unsigned char>(c);
+    }
+    return next_token_slow();
+  }
+  [[gnu::noinline]] int next_token_slow() {
     skip_ws();
     return peek();
   }
@@ -193,7 +334,14 @@ class Reader {
     }
   }
 
-  void colon() {
+  [[gnu::always_inline]] void colon() {
+    if (end_ - p_ >= 2 && *p_ == ':' && !is_ws(p_[1])) {
+      ++p_;
+      return;
+    }
+    colon_slow();
+  }
+  [[gnu::noinline]] void colon_slow() {
     int c = next_token();
     if (c != ':') fail(c < 0 ? "EOF while parsing an object" : "expected `:`");
     ++p_;
@@ -202,12 +350,12 @@ class Reader {
 
   // ---- strings ----
 
-  template <bool Keep>
-  void string_body(std::string* out) {  // just after the opening quote
+  template <class Sink>
+  void string_body(Sink& out) {  // just after the opening quote
     for (;;) {
       const char* s = p_;
       while (p_ < end_ && !kStringStop[static_cast<unsigned char>(*p_)]) ++p_;
-      if constexpr (Keep) out->append(s, p_);
+      out.append(s, p_);
       if (p_ == end_) {
         if (!refill()) fail("EOF while parsing a string");
         continue;
@@ -220,17 +368,17 @@ class Reader {
       if (c == '\\') {
         Pos at = here();
         ++p_;
-        escape<Keep>(out, at);
+        escape(out, at);
       } else if (c < 0x20) {
         fail("control character found while parsing a string");
       } else {
-        utf8<Keep>(out);
+        utf8(out);
       }
     }
   }
 
-  template <bool Keep>
-  void escape(std::string* out, Pos at) {  // just after the backslash at `at`
+  template <class Sink>
+  void escape(Sink& out, Pos at) {  // just after the backslash at `at`
     int c = peek();
     if (c < 0) fail("EOF while parsing a string");
     ++p_;
@@ -272,13 +420,16 @@ class Reader {
           if (lo < 0xDC00 || lo > 0xDFFF) fail("unpaired surrogate in hex escape", at);
           cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
         }
-        if constexpr (Keep) append_utf8(*out, cp);
+        char seq[4];
+        size_t n = 0;
+        append_utf8(seq, n, cp);
+        out.append(seq, seq + n);
         return;
       }
       default:
         fail("invalid escape", at);
     }
-    if constexpr (Keep) out->push_back(ch);
+    out.push(ch);
   }
 
   uint32_t hex4() {
@@ -296,8 +447,8 @@ class Reader {
 
   // One multi-byte UTF-8 character, checked (no overlongs, surrogates or
   // values past U+10FFFF); it counts as one column.
-  template <bool Keep>
-  void utf8(std::string* out) {
+  template <class Sink>
+  void utf8(Sink& out) {
     Pos at = here();
     auto b0 = static_cast<unsigned char>(*p_);
     int n = 0;
@@ -327,56 +478,80 @@ class Reader {
       hi = 0xBF;
     }
     wide_ += static_cast<uint64_t>(n);
-    if constexpr (Keep) out->append(seq, static_cast<size_t>(n) + 1);
+    out.append(seq, seq + n + 1);
   }
 
   // ---- numbers ----
 
+  enum class Want { Skip, Quote, U32, F64 };
+
   struct Number {
-    bool negative;
-    bool integer;  // no fraction, no exponent
-    Pos start;
+    bool negative = false;
+    bool integer = true;  // no fraction, no exponent
+    Pos start{};
+    uint64_t value = 0;  // Want::U32: the integer, saturated past 32 bits
+    QuoteText text;      // Want::Quote, U32: the number as written, cut
   };
 
-  // Checks the JSON number grammar and leaves the number's text in num_.
-  Number scan_number() {
-    num_.clear();
-    Number n{false, true, here()};
-    auto take = [&] { num_.push_back(*p_++); };
-    auto digits = [&] {
-      while (is_digit(peek())) take();
+  // Checks the JSON number grammar at the current position; keeps what W asks
+  // for, in bounded memory.
+  template <Want W>
+  void scan_number(Number& n) {
+    n.start = here();
+    auto take = [&](char c) {
+      if constexpr (W == Want::Quote || W == Want::U32) n.text.push(c);
+      ++p_;
     };
     int c = peek();
     if (c == '-') {
       n.negative = true;
-      take();
+      if constexpr (W == Want::F64) dec_.negative = true;
+      take('-');
       c = peek();
     }
     if (c == '0') {
-      take();
+      take('0');
       if (is_digit(peek())) fail("invalid number: leading zero");
     } else if (is_digit(c)) {
-      digits();
+      do {
+        if constexpr (W == Want::U32) {
+          if (n.value <= UINT32_MAX) n.value = n.value * 10 + static_cast<uint64_t>(c - '0');
+        }
+        if constexpr (W == Want::F64) dec_.int_digit(static_cast<char>(c));
+        take(static_cast<char>(c));
+        c = peek();
+      } while (is_digit(c));
     } else {
       fail(c < 0 ? "EOF while parsing a value" : "invalid number");
     }
     c = peek();
     if (c == '.') {
       n.integer = false;
-      take();
-      if (!is_digit(peek())) fail(peek() < 0 ? "EOF while parsing a value" : "invalid number");
-      digits();
+      take('.');
       c = peek();
+      if (!is_digit(c)) fail(c < 0 ? "EOF while parsing a value" : "invalid number");
+      do {
+        if constexpr (W == Want::F64) dec_.frac_digit(static_cast<char>(c));
+        take(static_cast<char>(c));
+        c = peek();
+      } while (is_digit(c));
     }
     if (c == 'e' || c == 'E') {
       n.integer = false;
-      take();
+      take(static_cast<char>(c));
       c = peek();
-      if (c == '+' || c == '-') take();
-      if (!is_digit(peek())) fail(peek() < 0 ? "EOF while parsing a value" : "invalid number");
-      digits();
+      if (c == '+' || c == '-') {
+        if constexpr (W == Want::F64) dec_.exp_negative = c == '-';
+        take(static_cast<char>(c));
+        c = peek();
+      }
+      if (!is_digit(c)) fail(c < 0 ? "EOF while parsing a value" : "invalid number");
+      do {
+        if constexpr (W == Want::F64) dec_.exp_digit(static_cast<char>(c));
+        take(static_cast<char>(c));
+        c = peek();
+      } while (is_digit(c));
     }
-    return n;
   }
 
   // ---- kinds ----
@@ -409,10 +584,10 @@ class Reader {
         break;
       case '"': {
         ++p_;
-        std::string s;
-        string_body<true>(&s);
+        QuoteText s;
+        string_body(s);
         got = "string \"";
-        for (char ch : s) {
+        for (char ch : quoted(s)) {
           if (ch == '"' || ch == '\\') got.push_back('\\');
           got.push_back(ch);
         }
@@ -421,39 +596,73 @@ class Reader {
       }
       default: {
         if (peek() != '-' && !is_digit(peek())) fail("expected value");
-        Number n = scan_number();
-        got = (n.integer ? "integer `" : "floating point `") + num_ + "`";
+        Number n;
+        scan_number<Want::Quote>(n);
+        got = (n.integer ? "integer `" : "floating point `") + quoted(n.text) + "`";
       }
     }
     fail("invalid type: " + got + ", expected " + std::string(expected), at);
   }
 
   uint32_t u32() {
+    // plain digits wholly in the buffer
+    if (p_ < end_ && is_digit(*p_)) {
+      const char* q = p_;
+      const char* lim = q + std::min<ptrdiff_t>(10, end_ - q);
+      uint64_t v = 0;
+      while (q < lim && is_digit(*q)) v = v * 10 + static_cast<uint64_t>(*q++ - '0');
+      if (q < end_ && !is_digit(*q) && *q != '.' && *q != 'e' && *q != 'E' && v <= UINT32_MAX &&
+          (*p_ != '0' || q - p_ == 1)) {
+        p_ = q;
+        return static_cast<uint32_t>(v);
+      }
+    }
+    return u32_slow();
+  }
+
+  uint32_t u32_slow() {
     int c = peek();
     if (c != '-' && !is_digit(c)) wrong_kind("u32");
-    Number n = scan_number();
-    if (!n.integer) fail("invalid type: floating point `" + num_ + "`, expected u32", n.start);
-    if (n.negative) {
-      if (num_ == "-0") return 0;
-      fail("invalid value: integer `" + num_ + "`, expected u32", n.start);
-    }
-    uint32_t v = 0;
-    auto [ptr, ec] = std::from_chars(num_.data(), num_.data() + num_.size(), v);
-    (void)ptr;
-    if (ec != std::errc{}) fail("invalid value: integer `" + num_ + "`, expected u32", n.start);
-    return v;
+    Number n;
+    scan_number<Want::U32>(n);
+    if (!n.integer) fail("invalid type: floating point `" + quoted(n.text) + "`, expected u32", n.start);
+    if (n.negative && n.value != 0) fail("invalid value: integer `" + quoted(n.text) + "`, expected u32", n.start);
+    if (n.value > UINT32_MAX) fail("invalid value: integer `" + quoted(n.text) + "`, expected u32", n.start);
+    return static_cast<uint32_t>(n.value);  // "-0" is 0
   }
 
   double f64() {
     int c = peek();
     if (c != '-' && !is_digit(c)) wrong_kind("f64");
-    Number n = scan_number();
+    dec_.reset();
+    Number n;
+    scan_number<Want::F64>(n);
+    Decimal& d = dec_;
+    const double zero = d.negative ? -0.0 : 0.0;
+    int64_t e = d.e10 + (d.exp_negative ? -d.exp : d.exp);
+    if (d.dropped_nonzero) {
+      d.sig[d.len++] = '1';
+      --e;
+    }
+    if (d.len == 0) return zero;
+    // decimal exponent of the first significant digit
+    const int64_t lead = static_cast<int64_t>(d.len) - 1 + e;
+    if (lead > 400) fail("number out of range", n.start);
+    if (lead < -400) return zero;
+    char text[kFloatDigits + 32];
+    size_t k = 0;
+    if (d.negative) text[k++] = '-';
+    std::memcpy(text + k, d.sig, d.len);
+    k += d.len;
+    text[k++] = 'e';
+    auto [end, ec0] = std::to_chars(text + k, text + sizeof text, e);
+    (void)ec0;
     double v = 0;
-    auto [ptr, ec] = std::from_chars(num_.data(), num_.data() + num_.size(), v);
+    auto [ptr, ec] = std::from_chars(text, end, v);
     (void)ptr;
     if (ec == std::errc::result_out_of_range) {
-      if (overflows(num_)) fail("number out of range", n.start);
-      v = n.negative ? -0.0 : 0.0;
+      if (lead >= 0) fail("number out of range", n.start);
+      v = zero;
     }
     return v;
   }
@@ -462,8 +671,17 @@ class Reader {
     if (peek() != '"') wrong_kind("a string");
     ++p_;
     std::string s;
-    string_body<true>(&s);
+    Keep k{s};
+    string_body(k);
     return s;
+  }
+
+  // A string, checked and dropped.
+  void skip_text() {
+    if (peek() != '"') wrong_kind("a string");
+    ++p_;
+    Discard d;
+    string_body(d);
   }
 
   template <class T>
@@ -476,35 +694,90 @@ class Reader {
     }
   }
 
-  // A JSON object of any keys; the later of two equal keys wins.
-  template <class Map, class F>
-  void map(Map& out, F&& value) {
+  // The scratch of the maps read most often, so that their entries grow one
+  // buffer; other maps collect in their own.
+  template <class K, class V>
+  Collect<K, V>* shared_collect() {
+    if constexpr (std::is_same_v<K, Key> && std::is_same_v<V, ItemStats>)
+      return &items_;
+    else if constexpr (std::is_same_v<K, Key> && std::is_same_v<V, SlotItemStats>)
+      return &slot_items_;
+    else
+      return nullptr;
+  }
+
+  // A key of plain digits without a leading zero, wholly in the buffer (just
+  // after its quote): read it and give true.
+  bool plain_id_key(std::optional<uint32_t>& id) {
+    const char* q = p_;
+    if (q == end_ || *q < '1' || *q > '9') return false;
+    const char* lim = q + std::min<ptrdiff_t>(10, end_ - q);
+    uint64_t v = 0;
+    while (q < lim && is_digit(*q)) v = v * 10 + static_cast<uint64_t>(*q++ - '0');
+    if (q == end_ || *q != '"') return false;
+    p_ = q + 1;
+    if (v <= UINT32_MAX) id = static_cast<uint32_t>(v);
+    return true;
+  }
+
+  // A JSON object of any keys; the later of two equal keys wins. Id keys are
+  // converted as they stream; an entry whose key does not convert is read
+  // and dropped.
+  template <class K, class V, class F>
+  void map(FlatMap<K, V>& out, F&& value) {
     if (peek() != '{') wrong_kind("a map");
     ++p_;
-    int c = next_token();
-    if (c == '}') {
+    Collect<K, V> own;
+    Collect<K, V>* shared = shared_collect<K, V>();
+    Collect<K, V>& c = shared != nullptr ? *shared : own;
+    c.clear();
+    int t = next_token();
+    if (t == '}') {
       ++p_;
+      finish(c, out);
       return;
     }
     for (;;) {
-      if (c != '"') fail(c < 0 ? "EOF while parsing an object" : "key must be a string");
+      if (t != '"') fail(t < 0 ? "EOF while parsing an object" : "key must be a string");
       ++p_;
-      std::string key;
-      string_body<true>(&key);
-      colon();
-      out.insert_or_assign(out.end(), std::move(key), value());
-      c = next_token();
-      if (c == ',') {
+      if constexpr (std::is_same_v<K, std::string>) {
+        std::string key;
+        Keep k{key};
+        string_body(k);
+        colon();
+        V v = value();
+        if (c.ordered && !c.entries.empty() && !(c.entries.back().first < key)) c.ordered = false;
+        c.entries.emplace_back(std::move(key), std::move(v));
+      } else {
+        std::optional<uint32_t> id;
+        uint64_t rank = IdKey::kPlainRank;
+        if (!plain_id_key(id)) {
+          IdKey k;
+          string_body(k);
+          id = k.id();
+          rank = k.rank();
+        }
+        colon();
+        V v = value();
+        if (id) {
+          if (c.ordered && !c.entries.empty() && c.entries.back().first >= *id) c.ordered = false;
+          c.entries.emplace_back(*id, std::move(v));
+          c.ranks.push_back(rank);
+        }
+      }
+      t = next_token();
+      if (t == ',') {
         ++p_;
-        c = next_token();
-        if (c == '}') fail("trailing comma");
+        t = next_token();
+        if (t == '}') fail("trailing comma");
         continue;
       }
-      if (c == '}') {
+      if (t == '}') {
         ++p_;
+        finish(c, out);
         return;
       }
-      fail(c < 0 ? "EOF while parsing an object" : "expected `,` or `}`");
+      fail(t < 0 ? "EOF while parsing an object" : "expected `,` or `}`");
     }
   }
 
@@ -579,6 +852,46 @@ class Reader {
     fail("invalid length " + std::to_string(count) + std::string(kExpected), at);
   }
 
+  // Longer than every record key: such a key is compared only that far.
+  static constexpr size_t kKeyBytes = 32;
+
+  static bool same(std::string_view a, const char* b, size_t n) {
+    if (a.size() != n) return false;
+    for (size_t k = 0; k < n; ++k)
+      if (a[k] != b[k]) return false;
+    return true;
+  }
+
+  // Reads a record key (just after its quote): its index in `keys`, or N when
+  // the record does not declare it. Only the first kKeyBytes are kept.
+  template <size_t N>
+  size_t record_key(const std::array<std::string_view, N>& keys) {
+    const char* s = p_;
+    const auto avail = static_cast<size_t>(end_ - s);
+    // a declared key, plain and wholly in the buffer (no key holds a quote)
+    for (size_t k = 0; k < N; ++k) {
+      const size_t n = keys[k].size();
+      if (avail > n && s[0] == keys[k][0] && s[n] == '"' && same(keys[k], s, n)) {
+        p_ = s + n + 1;
+        return k;
+      }
+    }
+    const char* q = s;
+    while (q < end_ && !kStringStop[static_cast<unsigned char>(*q)]) ++q;
+    size_t i = 0;
+    if (q < end_ && *q == '"') {
+      p_ = q + 1;
+      const auto n = static_cast<size_t>(q - s);
+      while (i < N && !same(keys[i], s, n)) ++i;
+      return i;
+    }
+    Bounded<kKeyBytes> key;
+    string_body(key);
+    if (key.more) return N;
+    while (i < N && !same(keys[i], key.buf, key.len)) ++i;
+    return i;
+  }
+
   // One record: an object of its keys in any order (a key twice is a fault),
   // undeclared keys skipped; `field(i)` reads the value of key i. After the
   // closing brace the first required key missing (in table order) is a fault.
@@ -595,13 +908,10 @@ class Reader {
         if (c != '"') fail(c < 0 ? "EOF while parsing an object" : "key must be a string");
         Pos at = here();
         ++p_;
-        key_.clear();
-        string_body<true>(&key_);
+        size_t i = record_key(keys);
         colon();
-        size_t i = 0;
-        while (i < N && keys[i] != key_) ++i;
         if (i < N) {
-          if (seen & (1u << i)) fail("duplicate field `" + key_ + "`", at);
+          if (seen & (1u << i)) fail("duplicate field `" + std::string(keys[i]) + "`", at);
           seen |= 1u << i;
           field(i);
         } else {
@@ -648,10 +958,12 @@ class Reader {
           }
           stack_.push_back(']');
           continue;
-        case '"':
+        case '"': {
           ++p_;
-          string_body<false>(nullptr);
+          Discard d;
+          string_body(d);
           break;
+        }
         case 't':
           literal("true");
           break;
@@ -663,9 +975,11 @@ class Reader {
           break;
         case -1:
           fail("EOF while parsing a value");
-        default:
+        default: {
           if (c != '-' && !is_digit(c)) fail("expected value");
-          scan_number();
+          Number n;
+          scan_number<Want::Skip>(n);
+        }
       }
       // after a value: close containers until one continues
       for (;;) {
@@ -693,7 +1007,8 @@ class Reader {
   void skip_key(int c) {
     if (c != '"') fail(c < 0 ? "EOF while parsing an object" : "key must be a string");
     ++p_;
-    string_body<false>(nullptr);
+    Discard d;
+    string_body(d);
     colon();
   }
 
@@ -709,15 +1024,9 @@ class Reader {
     return s;
   }
 
-  TextMap<ItemStats> item_table() {
-    TextMap<ItemStats> t;
+  IdKeyed<ItemStats> item_table() {
+    IdKeyed<ItemStats> t;
     map(t, [&] { return item_stats(); });
-    return t;
-  }
-
-  TextMap<TextMap<ItemStats>> item_tables() {
-    TextMap<TextMap<ItemStats>> t;
-    map(t, [&] { return item_table(); });
     return t;
   }
 
@@ -733,13 +1042,15 @@ class Reader {
     return s;
   }
 
-  void stats(RawStats& s) {
+  void stats(BasicRawStats<IdKeyed>& s) {
     static constexpr Keys3 keys{"global", "by_champion", "by_matchup"};
     record("struct RawStats", keys, 0, [&](size_t i) {
       if (i == 0)
         map(s.global, [&] { return item_stats(); });
+      else if (i == 1)
+        map(s.by_champion, [&] { return item_table(); });
       else
-        map(i == 1 ? s.by_champion : s.by_matchup, [&] { return item_table(); });
+        map(s.by_matchup, [&] { return item_table(); });
     });
   }
 
@@ -749,13 +1060,12 @@ class Reader {
     record("struct V31Meta", keys, 0b111, [&](size_t i) {
       switch (i) {
         case 0:
-          m.version = text();
-          break;
         case 1:
-          m.patch = text();
-          break;
         case 2:
-          m.generated_at = text();
+          if constexpr (kIds)
+            skip_text();  // the loader keeps none of them
+          else
+            (i == 0 ? m.version : i == 1 ? m.patch : m.generated_at) = text();
           break;
         case 3:
           map(m.champion_tags, [&] {
@@ -864,7 +1174,7 @@ class Reader {
     return e;
   }
 
-  void raw_model(RawModel& m) {
+  void raw_model(Model& m) {
     static constexpr std::array<std::string_view, 10> keys{
         "version",      "threshold",        "boots",           "stats", "meta", "item_sequences",
         "boots_timing", "anti_heal_timing", "summoner_spells", "runes"};
@@ -887,9 +1197,9 @@ class Reader {
           break;
         case 5:
           map(m.item_sequences, [&] {
-            TextMap<TextMap<SlotItemStats>> slots;
+            IdKeyed<IdKeyed<SlotItemStats>> slots;
             map(slots, [&] {
-              TextMap<SlotItemStats> items;
+              IdKeyed<SlotItemStats> items;
               map(items, [&] { return slot_item(); });
               return items;
             });
@@ -920,20 +1230,30 @@ class Reader {
   uint64_t line_ = 1;
   uint64_t line_start_ = 0;  // stream offset of the current line's first byte
   uint64_t wide_ = 0;        // UTF-8 continuation bytes read on the current line
-  std::string key_;          // the record key at hand
-  std::string num_;          // the number at hand, as written
+  Decimal dec_;              // the float at hand
   std::vector<char> stack_;  // closers of the containers a skipped value is inside
+  Collect<Key, ItemStats> items_;
+  Collect<Key, SlotItemStats> slot_items_;
 };
 
-}  // namespace
-
-Result<RawModel, std::string> read_raw_model(std::istream& in) {
+template <template <class> class IdKeyed>
+Result<BasicRawModel<IdKeyed>, std::string> read(std::istream& in) {
   try {
-    auto reader = std::make_unique<Reader>(in);
+    auto reader = std::make_unique<Reader<IdKeyed>>(in);
     return reader->document();
   } catch (Fault& f) {
     return err(std::move(f.text));
   }
+}
+
+}  // namespace
+
+Result<RawModel, std::string> read_raw_model(std::istream& in) {
+  return read<TextMap>(in);
+}
+
+Result<IdRawModel, std::string> read_id_model(std::istream& in) {
+  return read<IdMap>(in);
 }
 
 }  // namespace korvane

@@ -2,12 +2,12 @@
 // Ranks the enemies of a live game by how dangerous they are now and sums up
 // the enemy team's make-up from champion class tags.
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "db/threat_records.hpp"
+#include "ml_recommender/model.hpp"
 
 namespace korvane {
 
@@ -22,8 +22,9 @@ struct ThreatEnemy {
   std::vector<int64_t> items;
 };
 
-using ChampionTagMap = std::map<std::string, std::vector<std::string>>;
-using ChampionScalingMap = std::map<std::string, double>;
+// The model's champion maps, keyed by the champion id in decimal.
+using ChampionTagMap = TextMap<std::vector<std::string>>;
+using ChampionScalingMap = TextMap<double>;
 
 // 1.3 BOTTOM, 1.2 MIDDLE, 1.1 JUNGLE, 0.6 UTILITY, 1.0 otherwise (exact match).
 double role_factor(std::string_view position);
