@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
 
@@ -212,4 +213,62 @@ TEST(relay, settings_file) {
   EXPECT_FALSE(tools::read_relay_config(dir / "bad.json"));
   EXPECT_EQ(tools::raw_member(R"({"a": [1, {"b": "]"}], "args" : {"x": "}"} })", "args"), R"({"x": "}"})");
   EXPECT_EQ(tools::raw_member(R"({"args": 1e3, "args": null})", "args"), "null");
+}
+
+TEST(fake_peers, scripted_answers_and_recorded_requests) {
+  Process peers({KORVANE_FAKE_PEERS_PATH});
+  const std::string line = peers.wait_for_output("}\n");
+  auto info = parse_json(line.substr(0, line.find('\n')));
+  ASSERT_TRUE(info) << line;
+  auto text = [&](const char* k) { return info->find(k) ? info->find(k)->s : std::string(); };
+  const std::string control = text("control");
+  ASSERT_EQ(control.find("http://127.0.0.1:"), 0u);
+  httplib::Client ctl("127.0.0.1", std::stoi(control.substr(17)));
+
+  auto scripted = ctl.Post("/script",
+                           R"({"peer": "static", "method": "GET", "path": "/api/versions.json",)"
+                           R"( "replies": [{"json": ["15.1.1", "15.0.1"]}, {"status": 503, "text": "down"}]})",
+                           "application/json");
+  ASSERT_TRUE(scripted);
+  EXPECT_EQ(scripted->status, 200) << scripted->body;
+  EXPECT_EQ(ctl.Post("/script", R"({"peer": "nobody", "path": "/", "replies": [{}]})", "application/json")->status,
+            400);
+
+  // A client that trusts the printed CA reaches the peer.
+  std::ifstream ca(text("ca"));
+  const std::string ca_pem((std::istreambuf_iterator<char>(ca)), std::istreambuf_iterator<char>());
+  const std::string base = text("static_data_base");
+  const int port = std::stoi(base.substr(base.rfind(':') + 1));
+  httplib::SSLClient peer("127.0.0.1", port);
+  X509_STORE* store = X509_STORE_new();
+  BIO* bio = BIO_new_mem_buf(ca_pem.data(), static_cast<int>(ca_pem.size()));
+  X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
+  X509_STORE_add_cert(store, cert);
+  X509_free(cert);
+  BIO_free(bio);
+  peer.set_ca_cert_store(store);
+  peer.enable_server_certificate_verification(true);
+  auto first = peer.Get("/api/versions.json");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->body, R"(["15.1.1", "15.0.1"])");
+  auto second = peer.Get("/api/versions.json?x=1");
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->status, 503);
+
+  auto recorded = ctl.Get("/requests?peer=static");
+  ASSERT_TRUE(recorded);
+  EXPECT_EQ(recorded->body, R"([{"method":"GET","path":"/api/versions.json","query":"","body":""},)"
+                            R"({"method":"GET","path":"/api/versions.json","query":"x=1","body":""}])");
+
+  // The lockfile names the League client's port, and can be taken away.
+  std::ifstream lock(text("lockfile"));
+  std::string lockfile;
+  std::getline(lock, lockfile);
+  EXPECT_NE(lockfile.find(":" + std::to_string(static_cast<int>(info->find("lcu_port")->i)) + ":"),
+            std::string::npos);
+  ASSERT_TRUE(ctl.Post("/lockfile", R"({"present": false})", "application/json"));
+  EXPECT_FALSE(fs::exists(text("lockfile")));
+
+  peers.terminate();
+  EXPECT_EQ(peers.wait_exit(), 0);
 }
