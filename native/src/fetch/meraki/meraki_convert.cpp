@@ -1,0 +1,88 @@
+#include "fetch/meraki/meraki_convert.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <utility>
+
+namespace korvane {
+namespace {
+
+// Unsigned ids and prices are kept bit for bit in the signed fields.
+int32_t as_i32(uint32_t v) {
+  return std::bit_cast<int32_t>(v);
+}
+
+std::vector<int32_t> as_i32_list(const std::vector<uint32_t>& v) {
+  std::vector<int32_t> out;
+  out.reserve(v.size());
+  for (uint32_t x : v) out.push_back(as_i32(x));
+  return out;
+}
+
+ItemCategory category_of(const MerakiItem& r) {
+  if (std::find(r.rank.begin(), r.rank.end(), "BOOTS") != r.rank.end()) return ItemCategory::Boots;
+  if (r.tier == 0) return ItemCategory::Starter;
+  if (r.tier == 1) return ItemCategory::Basic;
+  if (r.tier == 2 && !r.buildsInto.empty()) return ItemCategory::Epic;
+  return ItemCategory::Legendary;
+}
+
+StatVector stats_of(const MerakiStats& s) {
+  StatVector v;
+  v.attack_damage = s.attackDamage.flat;
+  v.ability_power = s.abilityPower.flat;
+  v.attack_speed = s.attackSpeed.percent;
+  v.critical_chance = s.criticalStrikeChance.percent;
+  v.critical_damage = s.criticalStrikeDamage.percent;
+  v.armor_penetration = s.armorPenetration.flat;
+  v.armor_pen_percent = s.armorPenetration.percent;
+  v.magic_penetration = s.magicPenetration.flat;
+  v.magic_pen_percent = s.magicPenetration.percent;
+  v.lethality = s.lethality.flat;
+  v.health = s.health.flat;
+  v.armor = s.armor.flat;
+  v.magic_resist = s.magicResistance.flat;
+  v.health_regen = s.healthRegen.percent;
+  v.mana = s.mana.flat;
+  v.mana_regen = s.manaRegen.percent;
+  v.ability_haste = s.abilityHaste.flat;
+  v.move_speed = s.movespeed.flat;
+  v.move_speed_percent = s.movespeed.percent;
+  v.life_steal = s.lifesteal.flat;
+  v.omnivamp = s.omnivamp.flat;
+  v.heal_shield_power = s.healAndShieldPower.flat;
+  v.tenacity = s.tenacity.percent;
+  return v;
+}
+
+std::optional<std::string> non_empty(std::string s) {
+  if (s.empty()) return std::nullopt;
+  return std::optional<std::string>(std::move(s));
+}
+
+}  // namespace
+
+Item convert_meraki_item(MerakiItem record, PassiveFlags flags) {
+  Item out;
+  out.id = as_i32(record.id);
+  out.stats = stats_of(record.stats);
+  const MerakiPrices& p = record.shop.prices;
+  out.gold = ItemGold{as_i32(p.combined), as_i32(p.total), as_i32(p.sell), record.shop.purchasable && !record.removed};
+  out.passives = flags;
+  out.category = category_of(record);
+  out.from = as_i32_list(record.buildsFrom);
+  out.into = as_i32_list(record.buildsInto);
+  out.available_on_sr = true;
+  out.available_on_aram = true;
+  out.melee_only = false;
+  out.ranged_only = false;
+  out.name = std::move(record.name);
+  out.plaintext = std::move(record.simpleDescription);
+  out.icon = std::move(record.icon);
+  out.tags = std::move(record.shop.tags);
+  out.required_champion = non_empty(std::move(record.requiredChampion));
+  out.required_ally = non_empty(std::move(record.requiredAlly));
+  return out;
+}
+
+}  // namespace korvane
