@@ -1,0 +1,40 @@
+#pragma once
+// The command bridge: the script-message handler "korvane" with reply.
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <string>
+
+#include "app/core.hpp"
+#include "shell/config/context.hpp"
+
+namespace korvane::shell {
+
+class Bridge {
+ public:
+  Bridge(Core& core, const AppContext& context, std::string window_label);
+  ~Bridge();
+  Bridge(const Bridge&) = delete;
+  Bridge& operator=(const Bridge&) = delete;
+
+  // Registers the handler on `manager`; calls are answered only while `view`
+  // shows the app's own origin.
+  void attach(WebKitUserContentManager* manager, WebKitWebView* view);
+
+ private:
+  static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                             gpointer self);
+  void handle(const std::string& text, WebKitScriptMessageReply* reply, JSCContext* js);
+  CommandReply run_shell_command(const std::string& cmd, const std::string& args_json);
+
+  Core& core_;
+  const AppContext& context_;
+  std::string window_;
+  WebKitUserContentManager* manager_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  gulong signal_ = 0;
+  // Replies from worker threads check this first; it dies with the bridge.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace korvane::shell

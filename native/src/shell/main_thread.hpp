@@ -1,0 +1,11 @@
+#pragma once
+// Runs work on the GTK main loop from any thread.
+#include <functional>
+
+namespace korvane::shell {
+
+// Runs `fn` on the default main context: at once when called there, else queued
+// in order. A queued `fn` that never runs (the loop ended) is still destroyed.
+void run_on_main(std::function<void()> fn);
+
+}  // namespace korvane::shell

@@ -1,0 +1,81 @@
+#include "shell/test_probe.hpp"
+
+#include <gtk/gtk.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "shell/glib_ptr.hpp"
+#include "shell/window.hpp"
+
+namespace korvane::shell {
+namespace {
+
+struct Probe {
+  MainWindow* window;
+  std::string out_path;
+  nlohmann::json report;
+};
+
+void finish(Probe* probe) {
+  GtkWidget* view = GTK_WIDGET(probe->window->view());
+  probe->report["shrunk_width"] = gtk_widget_get_allocated_width(view);
+  probe->report["shrunk_height"] = gtk_widget_get_allocated_height(view);
+  std::ofstream(probe->out_path) << probe->report.dump(2) << "\n";
+  delete probe;
+  gtk_main_quit();
+}
+
+void on_script_done(GObject* source, GAsyncResult* result, gpointer data) {
+  auto* probe = static_cast<Probe*>(data);
+  GError* raw = nullptr;
+  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &raw);
+  GErrorPtr error(raw);
+  if (value) {
+    GCharPtr text(jsc_value_to_string(value));
+    probe->report["page"] = nlohmann::json::parse(text.get(), nullptr, false);
+    if (probe->report["page"].is_discarded()) probe->report["page"] = text.get();
+    g_object_unref(value);
+  } else {
+    probe->report["script_error"] = error ? error->message : "unknown";
+  }
+  GtkWidget* view = GTK_WIDGET(probe->window->view());
+  probe->report["title"] = gtk_window_get_title(probe->window->window());
+  probe->report["width"] = gtk_widget_get_allocated_width(view);
+  probe->report["height"] = gtk_widget_get_allocated_height(view);
+  const gchar* uri = webkit_web_view_get_uri(probe->window->view());
+  probe->report["uri"] = uri ? uri : "";
+  // Below the minimum size: the window must not follow.
+  gtk_window_resize(probe->window->window(), 600, 400);
+  g_timeout_add(
+      500,
+      [](gpointer p) -> gboolean {
+        finish(static_cast<Probe*>(p));
+        return G_SOURCE_REMOVE;
+      },
+      probe);
+}
+
+}  // namespace
+
+void apply_test_settings(Settings& settings) {
+  if (const char* dir = std::getenv("KORVANE_TEST_PROJECT_DIR")) settings.project_dir = dir;
+}
+
+void attach_test_probe(MainWindow& window) {
+  const char* script_path = std::getenv("KORVANE_TEST_PROBE");
+  const char* out_path = std::getenv("KORVANE_TEST_PROBE_OUT");
+  if (!script_path || !out_path) return;
+  std::ifstream in(script_path);
+  std::string body{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  auto* probe = new Probe{&window, out_path, {}};
+  window.on_loaded([probe, body] {
+    webkit_web_view_call_async_javascript_function(probe->window->view(), body.c_str(), -1, nullptr, nullptr,
+                                                   nullptr, nullptr, on_script_done, probe);
+  });
+}
+
+}  // namespace korvane::shell

@@ -1,0 +1,19 @@
+#pragma once
+// Hooks of the test build only (KORVANE_TEST_BUILD); the shipped program has none.
+#ifdef KORVANE_TEST_BUILD
+#include "common/settings.hpp"
+
+namespace korvane::shell {
+
+class MainWindow;
+
+// KORVANE_TEST_PROJECT_DIR replaces the project folder that resources are found from.
+void apply_test_settings(Settings& settings);
+
+// With KORVANE_TEST_PROBE (a file holding the body of an async script function)
+// and KORVANE_TEST_PROBE_OUT: once the page has loaded, runs the script, shrinks
+// the window below its minimum, writes what it saw as JSON and quits.
+void attach_test_probe(MainWindow& window);
+
+}  // namespace korvane::shell
+#endif

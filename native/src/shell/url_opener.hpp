@@ -1,0 +1,17 @@
+#pragma once
+// The URL opener: a page script that sends qualifying link clicks to the
+// system's handler, and its two commands.
+#include <string_view>
+
+#include "app/core.hpp"
+#include "shell/config/acl.hpp"
+
+namespace korvane::shell {
+
+// Added to every page at document start.
+extern const char* const kOpenerScript;
+
+// "plugin:opener|open_url" {"url"} and "plugin:opener|reveal_item_in_dir" {"path"}.
+CommandReply run_opener_command(const PermissionGrants& grants, std::string_view command, std::string_view args_json);
+
+}  // namespace korvane::shell

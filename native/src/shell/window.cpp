@@ -1,0 +1,121 @@
+#include "shell/window.hpp"
+
+#include <string>
+
+#include "shell/asset_scheme.hpp"
+#include "shell/glib_ptr.hpp"
+#include "shell/url_opener.hpp"
+
+namespace korvane::shell {
+namespace {
+
+// Persistent browser storage under the XDG data and cache folders.
+WebKitWebContext* make_web_context(const AppContext& context) {
+  const std::string& id = context.config.identifier;
+  GCharPtr data(g_build_filename(g_get_user_data_dir(), id.c_str(), "webview", nullptr));
+  GCharPtr cache(g_build_filename(g_get_user_cache_dir(), id.c_str(), "webview", nullptr));
+  auto manager = GObjectRef<WebKitWebsiteDataManager>::adopt(
+      webkit_website_data_manager_new("base-data-directory", data.get(), "base-cache-directory", cache.get(), nullptr));
+  WebKitWebContext* web = webkit_web_context_new_with_website_data_manager(manager.get());
+  register_asset_scheme(web, *context.assets);
+  return web;
+}
+
+GdkPixbuf* icon_pixbuf(const Icon& icon) {
+  // The pixbuf copies the pixels, so the context may go first.
+  GBytesPtr bytes(g_bytes_new(icon.rgba.data(), icon.rgba.size()));
+  return gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Core& core, const AppContext& context, const WindowConfig& config) {
+  auto web = GObjectRef<WebKitWebContext>::adopt(make_web_context(context));
+  auto content = GObjectRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+  auto opener = webkit_user_script_new(kOpenerScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content.get(), opener);
+  webkit_user_script_unref(opener);
+
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web.get(), "user-content-manager",
+                                       content.get(), nullptr));
+  bridge_ = std::make_unique<Bridge>(core, context, config.label);
+  bridge_->attach(content.get(), view_);
+
+  WebKitSettings* settings = webkit_web_view_get_settings(view_);
+#ifdef KORVANE_DEVTOOLS
+  webkit_settings_set_enable_developer_extras(settings, TRUE);
+#else
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+#endif
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+
+  g_object_ref_sink(view_);
+  window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  g_object_ref(window_);
+  gtk_window_set_title(window_, config.title.c_str());
+  gtk_window_set_default_size(window_, config.width, config.height);
+  GdkGeometry hints{};
+  hints.min_width = config.min_width;
+  hints.min_height = config.min_height;
+  gtk_window_set_geometry_hints(window_, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  gtk_window_set_resizable(window_, config.resizable);
+  gtk_window_set_decorated(window_, config.decorations);
+  gtk_window_set_deletable(window_, config.closable);
+  if (config.center) gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
+  if (GdkPixbuf* pixbuf = icon_pixbuf(context.window_icon)) {
+    gtk_window_set_icon(window_, pixbuf);
+    g_object_unref(pixbuf);
+  }
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  // Files dropped on the window stay with the shell: the page never gets them.
+  if (!config.page_receives_drops) gtk_drag_dest_unset(GTK_WIDGET(view_));
+
+  signals_.push_back(g_signal_connect(view_, "decide-policy", G_CALLBACK(decide_policy), this));
+  signals_.push_back(g_signal_connect(view_, "load-changed", G_CALLBACK(load_changed), this));
+  // No new windows: the page's links leave through the opener only.
+  signals_.push_back(g_signal_connect(view_, "create",
+                                      G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* {
+                                        return nullptr;
+                                      }),
+                                      nullptr));
+
+  std::string page = std::string(kOrigin) + "/";
+  webkit_web_view_load_uri(view_, page.c_str());
+  if (config.visible) gtk_widget_show_all(GTK_WIDGET(window_));
+}
+
+MainWindow::~MainWindow() {
+  for (gulong id : signals_) g_signal_handler_disconnect(view_, id);
+  bridge_.reset();
+  // Closing the window destroyed it already; destroying again does nothing.
+  gtk_widget_destroy(GTK_WIDGET(window_));
+  g_object_unref(window_);
+  g_object_unref(view_);
+}
+
+gboolean MainWindow::decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  // Navigation away from the app's own origin is refused, in every frame.
+  auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+  WebKitURIRequest* request = webkit_navigation_action_get_request(webkit_navigation_policy_decision_get_navigation_action(nav));
+  const gchar* uri = webkit_uri_request_get_uri(request);
+  if (navigation_allowed(uri ? uri : "")) return FALSE;
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+void MainWindow::load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  auto* w = static_cast<MainWindow*>(self);
+  if (event != WEBKIT_LOAD_FINISHED || !w->loaded_) return;
+  auto fn = std::move(w->loaded_);
+  w->loaded_ = nullptr;
+  fn();
+}
+
+}  // namespace korvane::shell
