@@ -40,7 +40,7 @@ Bridge::~Bridge() {
   alive_.reset();
   if (manager_) {
     if (signal_) g_signal_handler_disconnect(manager_, signal_);
-    webkit_user_content_manager_unregister_script_message_handler(manager_, kHandler, nullptr);
+    webkit_user_content_manager_unregister_script_message_handler(manager_, kHandler);
     g_object_unref(manager_);
   }
 }
