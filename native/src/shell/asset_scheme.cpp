@@ -37,6 +37,10 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
   auto response = GObjectRef<WebKitURISchemeResponse>::adopt(webkit_uri_scheme_response_new(stream.get(), length));
   std::string type(asset->content_type);
   webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
+  // Also as a header, so the page's fetch() sees the type.
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_replace(headers, "Content-Type", type.c_str());
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
   webkit_uri_scheme_response_set_status(response.get(), 200, nullptr);
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }

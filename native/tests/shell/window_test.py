@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""Real-window test of the program's test build under an X server (xvfb-run).
+
+Usage: window_test.py <korvane_test_build> <tools dir>
+Each run gets a temporary home, data and cache folder and a small generated model.
+"""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+BINARY = TOOLS = None
+
+PROBE = r"""
+const call = async (cmd, args) =>
+  JSON.parse(await window.webkit.messageHandlers.korvane.postMessage(JSON.stringify({ cmd, args })));
+const out = { href: location.href, title: document.title };
+out.stored = localStorage.getItem("korvane:probe");
+localStorage.setItem("korvane:probe", "kept across a restart");
+out.calls = {
+  own: await call("get_data_status", {}),
+  unknown: await call("no_such_command", {}),
+  invalid: await call("get_item", { itemId: "not a number" }),
+  outside_grants: await call("plugin:fs|read_file", { path: "/etc/passwd" }),
+  granted: await call("plugin:app|version", {}),
+  opener_scope: await call("plugin:opener|open_url", { url: "file:///etc/passwd" }),
+};
+for (let i = 0; i < 100 && !document.getElementById("root").children.length; i++)
+  await new Promise((r) => setTimeout(r, 100));
+out.rendered = document.getElementById("root").children.length;
+const script = document.querySelector('script[type="module"]');
+out.script = script ? script.src : null;
+out.script_type = script ? (await fetch(script.src)).headers.get("content-type") : null;
+out.fallback = (await (await fetch("/no/such/view")).text()).includes('id="root"');
+window.location.assign("https://example.invalid/");
+await new Promise((r) => setTimeout(r, 300));
+out.after_navigation = location.href;
+out.popup = window.open("https://example.invalid/", "_blank") === null;
+return JSON.stringify(out);
+"""
+
+
+class Home:
+    """A temporary user with a project folder holding a small model."""
+
+    def __init__(self):
+        self.tmp = tempfile.TemporaryDirectory(prefix="korvane-window-")
+        root = Path(self.tmp.name)
+        self.project = root / "project" / "native"
+        self.project.mkdir(parents=True)
+        (root / "project" / "ml").mkdir()
+        subprocess.run([sys.executable, str(Path(TOOLS) / "gen_model.py"), "--size-mb", "0.2", "--seed", "3",
+                        "--out", str(root / "project" / "ml" / "recommendation_model_v3.json")],
+                       check=True, capture_output=True)
+        self.root = root
+        (root / "probe.js").write_text(PROBE)
+
+    def env(self, **extra):
+        env = dict(os.environ)
+        env.update(HOME=str(self.root / "home"), XDG_DATA_HOME=str(self.root / "home" / "data"),
+                   XDG_CACHE_HOME=str(self.root / "home" / "cache"), XDG_CONFIG_HOME=str(self.root / "home" / "config"),
+                   KORVANE_TEST_PROJECT_DIR=str(self.project))
+        env.update(extra)
+        return env
+
+    def run_probe(self):
+        out = self.root / "probe.json"
+        out.unlink(missing_ok=True)
+        proc = subprocess.run([BINARY], env=self.env(KORVANE_TEST_PROBE=str(self.root / "probe.js"),
+                                                     KORVANE_TEST_PROBE_OUT=str(out)),
+                              capture_output=True, text=True, timeout=90)
+        self.assertions = proc
+        if proc.returncode != 0 or not out.exists():
+            raise AssertionError(f"exit {proc.returncode}\n{proc.stderr[-3000:]}")
+        return json.loads(out.read_text())
+
+
+class WindowTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.home = Home()
+        cls.first = cls.home.run_probe()
+        cls.second = cls.home.run_probe()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.home.tmp.cleanup()
+
+    def test_window_title_and_size(self):
+        r = self.first
+        self.assertEqual(r["title"], "Korvane")
+        self.assertEqual((r["width"], r["height"]), (1200, 750))
+        # asked to shrink to 600 x 400, the page area stops at its minimum
+        self.assertEqual((r["shrunk_width"], r["shrunk_height"]), (1100, 650))
+
+    def test_page_served_from_the_asset_table_and_rendered(self):
+        page = self.first["page"]
+        self.assertEqual(self.first["uri"], "korvane://localhost/")
+        self.assertEqual(page["title"], "Korvane")
+        self.assertRegex(page["script"], r"^korvane://localhost/assets/[^/]+\.js$")
+        self.assertEqual(page["script_type"], "text/javascript")
+        self.assertTrue(page["fallback"])
+        self.assertGreater(page["rendered"], 0)
+
+    def test_bridge_answers_with_exact_texts(self):
+        calls = self.first["page"]["calls"]
+        self.assertTrue(calls["own"]["ok"])
+        self.assertEqual(set(calls["own"]["value"]), {"item_count", "ddragon_version"})
+        self.assertEqual(calls["unknown"], {"ok": False, "error": "Command no_such_command not found"})
+        self.assertFalse(calls["invalid"]["ok"])
+        self.assertTrue(calls["invalid"]["error"].startswith("invalid args `itemId` for command `get_item`: "),
+                        calls["invalid"]["error"])
+        self.assertEqual(calls["outside_grants"],
+                         {"ok": False, "error": "Command plugin:fs|read_file not allowed by ACL"})
+        self.assertEqual(calls["granted"], {"ok": True, "value": "0.2.2"})
+        self.assertEqual(calls["opener_scope"], {"ok": False, "error": "Not allowed to open url file:///etc/passwd"})
+
+    def test_navigation_away_is_refused(self):
+        page = self.first["page"]
+        self.assertEqual(page["after_navigation"], "korvane://localhost/")
+        self.assertTrue(page["popup"])
+
+    def test_local_storage_survives_a_restart(self):
+        self.assertIsNone(self.first["page"]["stored"])
+        self.assertEqual(self.second["page"]["stored"], "kept across a restart")
+
+
+class StartupErrorTest(unittest.TestCase):
+    def test_missing_model_exits_101_without_a_box_when_there_is_no_display(self):
+        home = Home()
+        try:
+            for model in (home.project.parent / "ml").iterdir():
+                model.unlink()
+            env = home.env()
+            env.pop("DISPLAY", None)
+            env.pop("WAYLAND_DISPLAY", None)
+            proc = subprocess.run([BINARY], env=env, capture_output=True, text=True, timeout=60)
+            self.assertEqual(proc.returncode, 101, proc.stderr[-2000:])
+            self.assertIn("Model file exists: false", proc.stderr)
+            self.assertIn("ERROR: Failed to load ML model from ", proc.stderr)
+        finally:
+            home.tmp.cleanup()
+
+
+if __name__ == "__main__":
+    BINARY, TOOLS = sys.argv[1], sys.argv[2]
+    unittest.main(argv=sys.argv[:1], verbosity=2)
