@@ -18,6 +18,7 @@ struct Probe {
   MainWindow* window;
   std::string out_path;
   nlohmann::json report;
+  std::string snapshot;
 };
 
 void finish(Probe* probe) {
@@ -27,6 +28,27 @@ void finish(Probe* probe) {
   std::ofstream(probe->out_path) << probe->report.dump(2) << "\n";
   delete probe;
   gtk_main_quit();
+}
+
+// Below the minimum size: the window must not follow.
+void shrink(Probe* probe) {
+  gtk_window_resize(probe->window->window(), 600, 400);
+  g_timeout_add(
+      500,
+      [](gpointer p) -> gboolean {
+        finish(static_cast<Probe*>(p));
+        return G_SOURCE_REMOVE;
+      },
+      probe);
+}
+
+void on_snapshot(GObject* source, GAsyncResult* result, gpointer data) {
+  auto* probe = static_cast<Probe*>(data);
+  if (cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
+    cairo_surface_write_to_png(surface, probe->snapshot.c_str());
+    cairo_surface_destroy(surface);
+  }
+  shrink(probe);
 }
 
 void on_script_done(GObject* source, GAsyncResult* result, gpointer data) {
@@ -48,15 +70,13 @@ void on_script_done(GObject* source, GAsyncResult* result, gpointer data) {
   probe->report["height"] = gtk_widget_get_allocated_height(view);
   const gchar* uri = webkit_web_view_get_uri(probe->window->view());
   probe->report["uri"] = uri ? uri : "";
-  // Below the minimum size: the window must not follow.
-  gtk_window_resize(probe->window->window(), 600, 400);
-  g_timeout_add(
-      500,
-      [](gpointer p) -> gboolean {
-        finish(static_cast<Probe*>(p));
-        return G_SOURCE_REMOVE;
-      },
-      probe);
+  if (const char* png = std::getenv("KORVANE_TEST_SNAPSHOT")) {
+    probe->snapshot = png;
+    webkit_web_view_get_snapshot(probe->window->view(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
+                                 nullptr, on_snapshot, probe);
+    return;
+  }
+  shrink(probe);
 }
 
 }  // namespace
@@ -71,7 +91,7 @@ void attach_test_probe(MainWindow& window) {
   if (!script_path || !out_path) return;
   std::ifstream in(script_path);
   std::string body{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  auto* probe = new Probe{&window, out_path, {}};
+  auto* probe = new Probe{&window, out_path, {}, {}};
   window.on_loaded([probe, body] {
     webkit_web_view_call_async_javascript_function(probe->window->view(), body.c_str(), -1, nullptr, nullptr,
                                                    nullptr, nullptr, on_script_done, probe);

@@ -12,7 +12,8 @@ void apply_test_settings(Settings& settings);
 
 // With KORVANE_TEST_PROBE (a file holding the body of an async script function)
 // and KORVANE_TEST_PROBE_OUT: once the page has loaded, runs the script, shrinks
-// the window below its minimum, writes what it saw as JSON and quits.
+// the window below its minimum, writes what it saw as JSON and quits; with
+// KORVANE_TEST_SNAPSHOT (a .png path) it also saves a picture of the page.
 void attach_test_probe(MainWindow& window);
 
 }  // namespace korvane::shell

@@ -82,7 +82,10 @@ MainWindow::MainWindow(Core& core, const AppContext& context, const WindowConfig
 
   std::string page = std::string(kOrigin) + "/";
   webkit_web_view_load_uri(view_, page.c_str());
-  if (config.visible) gtk_widget_show_all(GTK_WIDGET(window_));
+  if (config.visible) {
+    gtk_widget_show_all(GTK_WIDGET(window_));
+    if (config.focus) gtk_window_present(window_);
+  }
 }
 
 MainWindow::~MainWindow() {

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Cold start: the time from process start to the first command that the page
+# sends, for the program (its test build, which exits at that command) with the
+# sample data and with a 100 MB model, against a bare WebKitGTK window that
+# serves a static page from a custom scheme and answers one bridge call.
+#
+#   bench/cold_start.sh [build dir] [runs]     (default: build, 10 runs each)
+# Needs a build with KORVANE_TESTS and KORVANE_BENCH (scripts/test makes one).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+runs=${2:-10}
+program=$build/korvane_test_build
+bare=$build/bench/cold_start_bare
+for f in "$program" "$bare"; do
+  [ -x "$f" ] || { echo "cold_start: $f missing; build with -DKORVANE_TESTS=ON -DKORVANE_BENCH=ON" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+# One virtual X server for every run, started before any timing.
+display=:$((100 + RANDOM % 800))
+Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -S "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+export DISPLAY=$display
+
+# Project folders: the shipped sample data, and the same with a 100 MB model.
+"$root/scripts/sample-data" >/dev/null
+mkdir -p "$work/big/native" "$work/big/ml"
+/usr/bin/python3 "$root/tools/gen_model.py" --size-mb 100 --seed 7 --out "$work/big/ml/recommendation_model_v3.json" >/dev/null
+ln -s "$root/data" "$work/big/data"
+ln -s "$root/ml/adaptive_model.onnx" "$work/big/ml/adaptive_model.onnx"
+
+# Milliseconds from fork to exit of one run; a fresh home each time, so no
+# web-view cache helps.
+run_once() {
+  local home
+  home=$(mktemp -d -p "$work")
+  local start end
+  start=$(date +%s%N)
+  HOME=$home XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache KORVANE_TEST_EXIT_ON_FIRST_COMMAND=1 \
+    "$@" >/dev/null 2>&1 || { echo "cold_start: $* failed" >&2; exit 1; }
+  end=$(date +%s%N)
+  rm -rf "$home"
+  echo $(((end - start) / 1000000))
+}
+
+median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : int((a[NR / 2] + a[NR / 2 + 1]) / 2)}'; }
+
+measure() {
+  local label=$1
+  shift
+  run_once "$@" >/dev/null  # warm the file cache
+  local times=()
+  for _ in $(seq "$runs"); do times+=("$(run_once "$@")"); done
+  local m
+  m=$(printf '%s\n' "${times[@]}" | median)
+  echo "$label: median ${m} ms over $runs runs (${times[*]})" >&2
+  echo "$m"
+}
+
+bare_ms=$(measure "bare window" "$bare")
+sample_ms=$(measure "korvane, sample data" "$program")
+big_ms=$(measure "korvane, 100 MB model" env KORVANE_TEST_PROJECT_DIR="$work/big/native" "$program")
+awk -v b="$bare_ms" -v s="$sample_ms" -v g="$big_ms" 'BEGIN {
+  printf "ratio to the bare window: sample data %.2f, 100 MB model %.2f (target: at most 1.50)\n", s / b, g / b }'
