@@ -120,3 +120,18 @@ export async function openApp({ table = {}, storage = {}, clock, champions = tru
   };
   return api;
 }
+
+export const fx = (name) => JSON.parse(fixture(name));
+
+/** Waits in real time until `check` returns a truthy value (the page clock may be frozen). */
+export async function until(check, what = "condition", ms = 5000) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const v = await check();
+    if (v) return v;
+    if (Date.now() > end) throw new Error("timed out waiting for " + what);
+    await new Promise((r) => setTimeout(r, 25));
+  }
+}
+
+export const text = (page, selector) => page.locator(selector).first().textContent({ timeout: 5000 });

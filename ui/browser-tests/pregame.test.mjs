@@ -1,0 +1,244 @@
+import { after, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { closeBrowser, fx, openApp, text, until } from "./harness.mjs";
+
+after(closeBrowser);
+
+const withRecommendation = (extra = {}) => ({
+  get_ml_recommendation: { value: fx("recommendation.json") },
+  get_all_items: { value: fx("items.json") },
+  ...extra,
+});
+
+describe("start-up", () => {
+  test("asks the client check first, then the live check, data status and items", async () => {
+    const app = await openApp();
+    await until(async () => (await app.log()).length >= 4, "start-up calls");
+    const cmds = (await app.log()).map((c) => c.cmd);
+    assert.deepEqual(cmds.slice(0, 4), ["check_lcu_available", "check_live_game", "get_data_status", "get_all_items"]);
+    assert.ok(!cmds.includes("connect_to_lcu"), "no connect without a lockfile");
+    assert.equal(await text(app.page, ".status-badge"), "LCU Not Found");
+    assert.ok(await app.page.getByRole("button", { name: "LCU Mode" }).isDisabled());
+    // Defaults from the champion list.
+    await until(() => app.page.locator(".champion-select-selected").count().then((n) => n === 6), "default picks");
+    assert.equal(await text(app.page, ".ally-panel .champion-slot-name"), "Miss Fortune");
+    assert.equal(await app.page.locator(".role-select select").inputValue(), "BOTTOM");
+    assert.deepEqual(app.errors, []);
+    await app.close();
+  });
+
+  test("shows the sync banner until items exist, and its failure text", async () => {
+    const app = await openApp({
+      table: { get_data_status: { value: { item_count: 0, ddragon_version: null } }, sync_items_meraki: { error: "HTTP request failed: error sending request" } },
+    });
+    assert.equal(await text(app.page, ".sync-banner-text"), "No items loaded");
+    assert.ok(await app.page.getByRole("button", { name: "Generate" }).isDisabled());
+    // Pickers are disabled: the defaults show without their clear buttons.
+    await until(() => app.page.locator(".champion-select-selected").count().then((n) => n === 6), "default picks");
+    assert.equal(await app.page.locator(".champion-select-clear").count(), 0);
+    await app.page.getByRole("button", { name: "Sync Items" }).click();
+    await until(async () => (await text(app.page, ".sync-banner-text")).startsWith("Sync failed"), "failure text");
+    assert.equal(await text(app.page, ".sync-banner-text"), "Sync failed: HTTP request failed: error sending request");
+    await app.script({ sync_items_meraki: { value: null }, get_data_status: { value: { item_count: 310, ddragon_version: "15.1.1" } } });
+    await app.page.getByRole("button", { name: "Sync Items" }).click();
+    await until(async () => (await app.page.locator(".sync-banner").count()) === 0, "banner gone");
+    await app.close();
+  });
+
+  test("stays usable without the static-data service", async () => {
+    const app = await openApp({ champions: false });
+    await until(async () => (await app.calls("get_all_items")).length === 1, "start-up");
+    const input = app.page.locator(".recommendations-panel .champion-select-input");
+    await input.click();
+    await input.fill("a");
+    assert.equal(await app.page.locator(".champion-select-dropdown").count(), 0);
+    assert.ok(await app.page.getByRole("button", { name: "Generate" }).isDisabled());
+    assert.deepEqual(app.errors, []);
+    await app.close();
+  });
+});
+
+describe("manual recommendation", () => {
+  test("Generate sends the picks, shows the Win cards and stores the result", async () => {
+    const app = await openApp({ table: withRecommendation() });
+    await until(() => app.page.getByRole("button", { name: "Generate" }).isEnabled(), "Generate enabled");
+    await app.page.getByRole("button", { name: "Generate" }).click();
+    await until(() => app.page.locator(".kv-banner-score").count(), "banner");
+    const [call] = await app.calls("get_ml_recommendation");
+    assert.deepEqual(call.args, {
+      championId: 21,
+      role: "BOTTOM",
+      enemies: ["Darius", "LeeSin", "Syndra", "Jinx", "Nautilus"],
+      currentItems: [],
+    });
+    assert.equal(await text(app.page, ".kv-banner-score"), "+6.1%");
+    assert.equal(await text(app.page, ".confidence-label"), "Medium");
+    // Boots upgrade takes slot 2 of the path.
+    await until(() => app.page.locator(".build-item-name").first().textContent().then((t) => t === "Infinity Edge"), "items");
+    const names = await app.page.locator(".build-item-name").allTextContents();
+    assert.deepEqual(names.slice(0, 3), ["Infinity Edge", "Rapid Firecannon", "Berserker's Greaves"]);
+    await app.page.locator(".build-item").first().hover();
+    assert.equal(await text(app.page, ".tooltip-cost"), "3,450g");
+    assert.equal(await text(app.page, ".tooltip-stats"), "65 AD | 25% Crit");
+    assert.equal(await text(app.page, ".rune-winrate"), "52% WR");
+    assert.match(await app.page.locator(".rune-winrate").getAttribute("class"), /good/);
+    assert.match(await app.page.locator(".summoner-recommendation").getAttribute("title"), /^Flash \+ Heal\nWin Rate: 53% \(\+2\.0% vs 51% champ avg\)\nSample: 12,345 games/);
+    const stored = JSON.parse(await app.page.evaluate(() => localStorage.getItem("korvane:lastRecommendation")));
+    assert.equal(stored.championId, 21);
+    assert.deepEqual(stored.enemies, ["Darius", "LeeSin", "Syndra", "Jinx", "Nautilus"]);
+    await app.close();
+  });
+
+  test("a failed request shows the command's text", async () => {
+    const app = await openApp({ table: { get_ml_recommendation: { error: "invalid args `role` for command `get_ml_recommendation`: bad" } } });
+    await until(() => app.page.getByRole("button", { name: "Generate" }).isEnabled(), "Generate enabled");
+    await app.page.getByRole("button", { name: "Generate" }).click();
+    await until(() => app.page.locator(".error-message").count(), "error");
+    assert.equal(await text(app.page, ".error-message"), "invalid args `role` for command `get_ml_recommendation`: bad");
+    assert.equal(await app.page.locator(".kv-banner").count(), 0);
+    await app.close();
+  });
+
+  test("imports the item set and the rune page, showing write failures", async () => {
+    const app = await openApp({
+      table: withRecommendation({ push_item_set: { error: "Not connected to League Client" }, push_rune_page: { value: null } }),
+    });
+    await until(() => app.page.getByRole("button", { name: "Generate" }).isEnabled(), "Generate enabled");
+    await app.page.getByRole("button", { name: "Generate" }).click();
+    await app.page.getByRole("button", { name: "Import Items" }).click();
+    await until(() => app.page.locator(".import-error").count(), "item error");
+    assert.equal(await text(app.page, ".import-error"), "Not connected to League Client");
+    const [push] = await app.calls("push_item_set");
+    assert.equal(push.args.itemSet.title, "Korvane - Bottom");
+    assert.deepEqual(push.args.itemSet.associatedMaps, [11, 12]);
+    assert.deepEqual(push.args.itemSet.blocks[0].items.map((i) => i.id), ["3031", "3094", "3006", "3072", "3036", "3033"]);
+    await app.script({ push_item_set: { value: null } });
+    await app.page.getByRole("button", { name: "Import Items" }).click();
+    await until(() => app.page.getByRole("button", { name: "Imported!" }).count(), "imported");
+    await app.page.getByRole("button", { name: "Import Runes" }).click();
+    await until(async () => (await app.calls("push_rune_page")).length === 1, "rune push");
+    assert.deepEqual((await app.calls("push_rune_page"))[0].args, {
+      name: "Korvane Runes",
+      primaryStyle: 8000,
+      secondaryStyle: 8300,
+      selections: [8008, 9111, 9104, 8014, 8304, 8345],
+    });
+    // The rune dialog's Apply sends the stat shards too; the overlay closes it.
+    await app.page.locator(".rune-recommendation").click();
+    assert.equal(await text(app.page, ".fallback-badge"), "Role fallback");
+    await app.page.getByRole("button", { name: "Apply Runes" }).click();
+    await until(() => app.page.getByRole("button", { name: "Applied!" }).count(), "applied");
+    assert.deepEqual((await app.calls("push_rune_page"))[1].args.statShards, [5005, 5008, 5002]);
+    await app.page.locator(".rune-popover").click();
+    assert.equal(await app.page.locator(".rune-popover").count(), 1);
+    await app.page.mouse.click(5, 5);
+    assert.equal(await app.page.locator(".rune-popover").count(), 0);
+    await app.close();
+  });
+
+  test("Why mode shows the full analysis with the picks", async () => {
+    const app = await openApp({ table: withRecommendation() });
+    await until(() => app.page.getByRole("button", { name: "Generate" }).isEnabled(), "Generate enabled");
+    await app.page.getByRole("button", { name: "Generate" }).click();
+    await app.page.getByRole("button", { name: "Why" }).click();
+    assert.equal(await text(app.page, ".why-subtitle"), "ADC • Full Analysis");
+    assert.equal(await text(app.page, ".why-kv-value"), "+6.1%");
+    const rows = app.page.locator(".why-table:not(.enemy-table) tbody tr:not(.matchup-row)");
+    assert.equal(await rows.count(), 5);
+    assert.equal(await rows.nth(4).locator(".slot-cell").textContent(), "#5");
+    assert.deepEqual(await app.page.locator(".matchup-chip").allTextContents(), ["vs Darius: +1.9%", "vs Jinx: -3.1%"]);
+    assert.equal(await text(app.page, ".enemy-summary"), "5 enemies analyzed");
+    assert.deepEqual(await app.page.locator(".stat-card-value").allTextContents(), ["5,090", "51%", "+6.1%", "Apex Tier"]);
+    assert.equal(await app.page.locator(".kv-banner").count(), 0);
+    await app.close();
+  });
+
+  test("picker search is case-blind and caps the list at ten", async () => {
+    const app = await openApp();
+    await until(() => app.page.locator(".champion-select-clear").count().then((n) => n === 6), "default picks");
+    await app.page.locator(".recommendations-panel .champion-select-clear").click();
+    const input = app.page.locator(".recommendations-panel .champion-select-input");
+    await input.click();
+    await input.fill("IN");
+    assert.deepEqual(await app.page.locator(".champion-select-option").allTextContents(), ["Jinx", "Lee Sin"]);
+    await input.fill("");
+    assert.equal(await app.page.locator(".champion-select-option").count(), 10);
+    assert.equal(await app.page.locator(".champion-select-more").count(), 0);
+    await app.page.locator(".champion-select-option", { hasText: "Kai'Sa" }).click();
+    assert.equal(await text(app.page, ".ally-panel .champion-slot-name"), "Kai'Sa");
+    assert.match(await app.page.locator(".ally-panel img").getAttribute("src"), /\/img\/champion\/Kaisa\.png$/);
+    await app.close();
+  });
+});
+
+describe("League-client mode", () => {
+  const member = (championId, isLocked, role = null) => ({ championId, summonerId: championId, isLocked, role });
+  const select = (phase, enemies) => ({
+    status: "connected",
+    inChampSelect: true,
+    myChampion: member(21, true, "BOTTOM"),
+    myRole: "BOTTOM",
+    allies: [member(64, true, "JUNGLE"), member(0, false, null)],
+    enemies,
+    phase,
+  });
+
+  test("switches to the client on the first connected check and polls champion select every 1,500 ms", async () => {
+    const app = await openApp({
+      clock: 0,
+      table: {
+        check_lcu_available: { value: true },
+        connect_to_lcu: { value: { connected: true, summoner_name: "Tester", error: null } },
+        poll_champ_select: { value: select("finalizing", [member(122, true, "TOP"), member(238, false)]) },
+        ...withRecommendation(),
+      },
+    });
+    await until(() => app.page.locator(".champ-select-tracker").count(), "tracker");
+    assert.equal(await text(app.page, ".status-badge"), "LCU Connected");
+    assert.equal(await text(app.page, ".phase-label"), "PICKS 2");
+    assert.equal(await text(app.page, ".enemy-team-section h4"), "Enemy Team (1/5)");
+    assert.equal(await text(app.page, ".tracker-status"), "Waiting for enemy picks... (1/5)");
+    // Allies sort by role; the unassigned one comes last and shows as picking.
+    assert.deepEqual(await app.page.locator(".ally-panel .champion-slot-name").allTextContents(), ["Lee Sin", "Miss Fortune", "Picking..."]);
+    assert.deepEqual(await app.page.locator(".enemy-panel .champion-slot-role").allTextContents(), ["Top", "Enemy 2", "Enemy 3", "Enemy 4", "Enemy 5"]);
+    const before = (await app.calls("poll_champ_select")).length;
+    await app.page.clock.runFor(1500 * 4);
+    await until(async () => (await app.calls("poll_champ_select")).length >= before + 4, "four more polls");
+    const times = (await app.calls("poll_champ_select")).map((c) => c.t);
+    const gaps = times.slice(1).map((t, i) => t - times[i]);
+    assert.ok(gaps.slice(-3).every((g) => g === 1500), "polls 1,500 ms apart: " + gaps);
+    assert.equal((await app.calls("get_ml_recommendation")).length, 0, "no request before all picks lock");
+
+    const five = [122, 64, 134, 999, 111].map((id) => member(id, true));
+    await app.script({ poll_champ_select: { value: select("complete", five) } });
+    await app.page.clock.runFor(1500);
+    await until(async () => (await app.calls("get_ml_recommendation")).length, "auto request");
+    const [call] = await app.calls("get_ml_recommendation");
+    assert.deepEqual(call.args, { championId: 21, role: "BOTTOM", enemies: ["Darius", "LeeSin", "Syndra", "999", "Nautilus"], currentItems: [] });
+    await until(() => app.page.locator(".kv-banner-score").count(), "result");
+    assert.equal(await text(app.page, ".ready-message"), "All picks complete! Generating recommendations...");
+    await app.page.clock.runFor(1500);
+    await until(async () => (await app.calls("get_ml_recommendation")).length >= 2, "repeats with the next poll");
+    assert.ok((await app.calls("poll_live_game")).length >= 1, "live polling starts at complete");
+    await app.close();
+  });
+
+  test("the user's choice of Manual Mode is kept", async () => {
+    const app = await openApp({
+      clock: 0,
+      table: {
+        check_lcu_available: { value: true },
+        connect_to_lcu: { value: { connected: true, summoner_name: "Tester", error: null } },
+        poll_champ_select: { value: { status: "not_in_champ_select", inChampSelect: false, myChampion: null, myRole: null, allies: [], enemies: [], phase: "none" } },
+      },
+    });
+    await until(() => app.page.locator(".waiting-message").count(), "waiting for champion select");
+    assert.equal(await text(app.page, ".waiting-message .help-text"), "Not detecting your lobby? Try Manual Mode or restart Korvane.");
+    await app.page.getByRole("button", { name: "Manual Mode" }).click();
+    await app.page.clock.runFor(5000 * 2);
+    await until(async () => (await app.calls("connect_to_lcu")).length >= 3, "checks go on");
+    assert.match(await app.page.getByRole("button", { name: "Manual Mode" }).getAttribute("class"), /active/);
+    assert.equal(await app.page.locator(".champion-select-input, .champion-select-selected").count() > 0, true);
+    await app.close();
+  });
+});
