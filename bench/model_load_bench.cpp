@@ -2,7 +2,8 @@
 // process's peak resident memory, then times one item recommendation on the
 // loaded model with Google Benchmark.
 //   model_load_bench <model.json> [--load-only] [benchmark flags...]
-// Lines for scripts: "load_seconds <s>", "peak_rss_bytes <n>", "file_bytes <n>".
+// Lines for scripts: "load_seconds <s>", "peak_rss_bytes <n>", "file_bytes <n>"; on a
+// failed load only "peak_rss_bytes <n>", with the error on standard error.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
   auto t1 = std::chrono::steady_clock::now();
   if (!model) {
     std::fprintf(stderr, "%s\n", model.error().message().c_str());
+    std::printf("peak_rss_bytes %s\n", to_decimal(peak_rss_bytes()).c_str());
     return 1;
   }
   std::error_code ec;

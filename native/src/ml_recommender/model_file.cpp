@@ -947,7 +947,7 @@ class Reader {
             ++p_;
             break;
           }
-          stack_.push_back('}');
+          stack_.push_back(true);
           skip_key(c);
           continue;
         case '[':
@@ -956,7 +956,7 @@ class Reader {
             ++p_;
             break;
           }
-          stack_.push_back(']');
+          stack_.push_back(false);
           continue;
         case '"': {
           ++p_;
@@ -985,7 +985,7 @@ class Reader {
       for (;;) {
         if (stack_.empty()) return;
         c = next_token();
-        char close = stack_.back();
+        char close = stack_.back() ? '}' : ']';
         if (c == ',') {
           ++p_;
           c = next_token();
@@ -1231,7 +1231,7 @@ class Reader {
   uint64_t line_start_ = 0;  // stream offset of the current line's first byte
   uint64_t wide_ = 0;        // UTF-8 continuation bytes read on the current line
   Decimal dec_;              // the float at hand
-  std::vector<char> stack_;  // closers of the containers a skipped value is inside
+  std::vector<bool> stack_;  // per container a skipped value is inside: an object?
   Collect<Key, ItemStats> items_;
   Collect<Key, SlotItemStats> slot_items_;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -261,4 +263,173 @@ TEST(model_file, stream_errors_end_the_read) {
   auto r = read_raw_model(bad);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error(), "stream read error (the stream is not readable) at line 1, column 1");
+}
+
+// Offending tokens are quoted at most 64 bytes long, cut before a character
+// that does not fit, then "…".
+TEST(model_file, long_tokens_are_quoted_cut) {
+  const std::string a64(64, 'a');
+  const std::string d64(64, '7');
+  struct Row {
+    std::string value;
+    std::string error;
+  };
+  const Row rows[] = {
+      {'"' + a64 + '"', "invalid type: string \"" + a64 + "\", expected u32"},
+      {'"' + a64 + "b\"", "invalid type: string \"" + a64 + "…\", expected u32"},
+      // a two-byte character across the 64th byte is left out whole
+      {'"' + std::string(63, 'a') + "\xC3\xA9\"",
+       "invalid type: string \"" + std::string(63, 'a') + "…\", expected u32"},
+      {'"' + std::string(62, 'a') + "\xC3\xA9\"",
+       "invalid type: string \"" + std::string(62, 'a') + "\xC3\xA9\", expected u32"},
+      // escapes count as the bytes they stand for; quotes in the text are escaped again
+      {"\"\\\"" + std::string(70, 'x') + '"',
+       "invalid type: string \"\\\"" + std::string(63, 'x') + "…\", expected u32"},
+      {std::string(2'000'000, '9'), "invalid value: integer `" + std::string(64, '9') + "…`, expected u32"},
+      {"-" + d64, "invalid value: integer `-" + std::string(63, '7') + "…`, expected u32"},
+      {"1." + std::string(100, '5'), "invalid type: floating point `1." + std::string(62, '5') + "…`, expected u32"},
+      {d64, "invalid value: integer `" + d64 + "`, expected u32"},
+  };
+  for (const auto& row : rows) {
+    auto r = read_text(R"({"threshold": )" + row.value + "}");
+    ASSERT_FALSE(r) << row.value.substr(0, 80);
+    EXPECT_EQ(r.error(), row.error + " at line 1, column 15") << row.value.substr(0, 80);
+  }
+  auto r = read_text(R"({"meta": {"version": )" + std::string(200, '1') + "}}");
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), "invalid type: integer `" + std::string(64, '1') + "…`, expected a string at line 1, column 22");
+}
+
+// A float keeps 800 significant digits; the digits past them still decide
+// the rounding and the place of the point.
+TEST(model_file, long_floats_read_exactly) {
+  const std::string zeros(1000, '0');
+  struct Row {
+    std::string wr;
+    double expected;
+  };
+  const Row rows[] = {
+      {"9007199254740993", 9007199254740992.0},  // a tie rounds to even
+      {"9007199254740993." + zeros + "1", 9007199254740994.0},
+      {"9007199254740993" + zeros + "1e-1001", 9007199254740994.0},
+      {"9007199254740993" + zeros + "e-1000", 9007199254740992.0},
+      {"1" + zeros + "e-1000", 1.0},
+      {"0." + zeros + "1e1001", 1.0},
+      {"-0." + zeros + "25e1001", -2.5},
+      {"0." + zeros, 0.0},
+      {"1e-" + std::string(500, '9'), 0.0},
+      {"0e" + std::string(500, '9'), 0.0},
+      {"2.5e0000000000000000000000000000001", 25.0},
+  };
+  for (const auto& row : rows) {
+    auto r = read_text(R"({"item_sequences": {"1|TOP": {"1": {"2": {"n": 1, "wr": )" + row.wr + "}}}}}");
+    ASSERT_TRUE(r) << row.wr.substr(0, 40) << ": " << r.error();
+    const double wr = r->item_sequences.at("1|TOP").at("1").at("2").wr;
+    EXPECT_EQ(wr, row.expected) << row.wr.substr(0, 40);
+    EXPECT_EQ(std::signbit(wr), std::signbit(row.expected)) << row.wr.substr(0, 40);
+  }
+  for (const std::string& big : {"1" + zeros, "1e" + std::string(500, '9'), "0." + zeros + "1e1400"}) {
+    auto bad = read_text(R"({"meta": {"champion_scaling_factors": {"1": )" + big + "}}}");
+    ASSERT_FALSE(bad) << big.substr(0, 40);
+    EXPECT_EQ(bad.error(), "number out of range at line 1, column 45") << big.substr(0, 40);
+  }
+}
+
+// Record keys are compared as they stream: a long key, or one that only
+// begins like a declared key, is undeclared.
+TEST(model_file, long_record_keys_are_undeclared) {
+  const std::string long_key(100'000, 'g');
+  auto r = read_text(R"({"stats": {"global": {"1": {"wins": 1, "games": 2, ")" + long_key +
+                     R"(": 5, "gamesgamesgamesgamesgamesgamesgames": 9}}}})");
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->stats.global.at("1"), (ItemStats{1, 2}));
+
+  // a declared key split by the buffer's edge or written with escapes is the same key
+  for (size_t pad = 0; pad < 12; ++pad) {
+    const std::string text =
+        "{\"note\": \"" + std::string(kModelReadBuffer - 20 + pad, 'x') + R"(", "thr\u0065shold": 4, "threshold": 5})";
+    auto dup = read_text(text);
+    ASSERT_FALSE(dup) << pad;
+    EXPECT_EQ(dup.error().substr(0, 27), "duplicate field `threshold`") << pad;
+  }
+}
+
+namespace {
+
+Result<IdRawModel, std::string> read_ids(const std::string& text) {
+  std::istringstream in(text);
+  return read_id_model(in);
+}
+
+std::string stats(uint32_t wins) {
+  return R"({"wins": )" + std::to_string(wins) + R"(, "games": 10})";
+}
+
+}  // namespace
+
+// Of several keys that give one id, the one first in text order survives
+// whatever their order in the file; of equal texts, the later.
+TEST(model_file, id_keys_convert_as_they_stream) {
+  struct Row {
+    std::vector<std::string> keys;  // entry i has wins i
+    uint32_t id;
+    uint32_t survivor;
+    bool any_order;  // distinct texts: every order of the entries gives the same survivor
+  };
+  const Row rows[] = {
+      {{"3071", "+3071", "03071"}, 3071, 1, true},
+      {{"03071", "003071", "3071"}, 3071, 1, true},
+      {{"+3071", "+03071"}, 3071, 1, true},
+      {{"0", "00", "+0"}, 0, 2, true},
+      {{"00", "0"}, 0, 1, true},
+      {{"+\\u0030\\u0037", "07"}, 7, 0, true},
+      {{std::string(100'000, '0') + "5", "5"}, 5, 0, true},
+      {{"7", "7"}, 7, 1, false},
+      {{"\\u0037", "7", "8"}, 7, 1, false},
+  };
+  for (const auto& row : rows) {
+    std::vector<size_t> order(row.keys.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    do {
+      std::string body;
+      for (size_t i : order) body += (body.empty() ? "\"" : ", \"") + row.keys[i] + "\": " + stats(uint32_t(i));
+      auto r = read_ids(R"({"stats": {"global": {)" + body + "}}}");
+      ASSERT_TRUE(r) << body.substr(0, 80) << ": " << r.error();
+      EXPECT_EQ(r->stats.global.begin()->first, row.id);
+      EXPECT_EQ(r->stats.global.at(row.id).wins, row.survivor) << body.substr(0, 80);
+    } while (row.any_order && std::next_permutation(order.begin(), order.end()));
+  }
+
+  auto r = read_ids(R"({"stats": {
+      "global": {"9": )" +
+                    stats(9) + R"(, "x": )" + stats(1) + R"(, "4294967296": )" + stats(1) + R"(, ")" +
+                    std::string(100'000, '1') + R"(": )" + stats(1) + R"(, "4294967295": )" + stats(4) + R"(, "2": )" +
+                    stats(2) + R"(},
+      "by_champion": {"266": {"1": )" +
+                    stats(1) + R"(}, "+266": {"2": )" + stats(2) + R"(}, "abc": {"3": )" + stats(3) + R"(}},
+      "by_matchup": {"266_vs_Ahri": {"01": )" +
+                    stats(1) + R"(, "y": )" + stats(1) + R"(}}},
+    "item_sequences": {"266|TOP": {"1": {"5": {"wr": 0.5, "n": 1}}, "01": {"6": {"wr": 0.5, "n": 2}}, "s": {}}},
+    "meta": {"version": "v", "patch": "p", "generated_at": "g"}})");
+  ASSERT_TRUE(r) << r.error();
+  std::vector<uint32_t> global;
+  for (const auto& [id, s] : r->stats.global) global.push_back(id);
+  EXPECT_EQ(global, (std::vector<uint32_t>{2, 9, 4294967295u}));
+  ASSERT_EQ(r->stats.by_champion.size(), 1u);
+  EXPECT_EQ(r->stats.by_champion.at(266).begin()->first, 2u);  // "+266" whole, not merged
+  EXPECT_EQ(r->stats.by_champion.at(266).size(), 1u);
+  EXPECT_EQ(r->stats.by_matchup.at("266_vs_Ahri").size(), 1u);
+  EXPECT_EQ(r->stats.by_matchup.at("266_vs_Ahri").at(1).wins, 1u);
+  const auto& slots = r->item_sequences.at("266|TOP");
+  ASSERT_EQ(slots.size(), 1u);
+  EXPECT_EQ(slots.at(1).begin()->first, 6u);  // "01" < "1"
+  EXPECT_TRUE(r->meta.version.empty());       // checked, not kept
+
+  // a dropped entry's value is still read by its kind
+  auto bad = read_ids(R"({"stats": {"global": {"x": {"wins": -1, "games": 1}}}})");
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error(), "invalid value: integer `-1`, expected u32 at line 1, column 37");
+  auto bad_meta = read_ids(R"({"meta": {"version": 1, "patch": "p", "generated_at": "g"}})");
+  ASSERT_FALSE(bad_meta);
+  EXPECT_EQ(bad_meta.error(), "invalid type: integer `1`, expected a string at line 1, column 22");
 }
