@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/result.hpp"
-#include "live/live_state.hpp"
+#include "db/live_records.hpp"
 #include "ml_adaptive/adaptive_model.hpp"
 #include "ml_adaptive/adaptive_predict.hpp"
 

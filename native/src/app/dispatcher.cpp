@@ -31,14 +31,6 @@ Answer answer(Result<T, std::string>&& r, Write&& write) {
   return write(*r);
 }
 
-std::string items_json(const std::vector<Item>& items) {
-  return json_text([&](JsonWriter& w) {
-    w.begin_array();
-    for (const auto& i : items) write_item(w, i);
-    w.end_array();
-  });
-}
-
 std::string bool_json(bool b) {
   return b ? "true" : "false";
 }
@@ -53,8 +45,8 @@ Answer not_yet(std::string_view name) {
   return err(fill("Command {} is not available yet", {name}));
 }
 
-#define KORVANE_ARG(reader, var, ...)   \
-  auto var = reader.__VA_ARGS__;        \
+#define KORVANE_ARG(reader, var, ...) \
+  auto var = reader.__VA_ARGS__;      \
   if (reader.failed()) return err(reader.error())
 
 // ---- task commands ----
@@ -76,7 +68,7 @@ Answer cmd_get_optimal_build(AppState& s, const JsonValue& args, std::string_vie
     auto db = s.db.lock();
     return get_optimal_build(*db, *me, *enemies);
   }();
-  return answer(std::move(r), optimal_build_json);
+  return answer(std::move(r), to_json<OptimalBuild>);
 }
 
 Answer cmd_get_legendary_items(AppState& s, const JsonValue&, std::string_view) {
@@ -84,7 +76,7 @@ Answer cmd_get_legendary_items(AppState& s, const JsonValue&, std::string_view) 
     auto db = s.db.lock();
     return get_legendary_items(*db);
   }();
-  return answer(std::move(r), items_json);
+  return answer(std::move(r), to_json<std::vector<Item>>);
 }
 
 Answer cmd_get_gold_efficiency(AppState& s, const JsonValue& args, std::string_view name) {
@@ -106,18 +98,18 @@ Answer cmd_get_data_status(AppState& s, const JsonValue&, std::string_view) {
     auto db = s.db.lock();
     return get_data_status(*db);
   }();
-  return data_status_json(status);
+  return to_json(status);
 }
 
 Answer cmd_get_threat_analysis(AppState& s, const JsonValue& args, std::string_view name) {
   ArgReader a(args, name);
-  KORVANE_ARG(a, enemies, required("enemies", read_threat_enemies));
+  KORVANE_ARG(a, enemies, required("enemies", read_json<std::vector<ThreatAnalysisInput>>));
   const ThreatAnalysis analysis = [&] {
     auto tags = s.champion_tags.lock();
     auto factors = s.champion_scaling_factors.lock();
     return get_threat_analysis(std::move(*enemies), *tags, *factors);
   }();
-  return threat_analysis_json(analysis);
+  return to_json(analysis);
 }
 
 Answer cmd_get_recommendation(AppState& s, const JsonValue& args, std::string_view name) {
@@ -131,7 +123,7 @@ Answer cmd_get_recommendation(AppState& s, const JsonValue& args, std::string_vi
     auto db = s.db.lock();
     return recommend_from_match_db(*match_db, *db, *champion, *role, *enemies);
   }();
-  return answer(std::move(r), build_recommendation_json);
+  return answer(std::move(r), to_json<BuildRecommendation>);
 }
 
 Answer cmd_get_all_items(AppState& s, const JsonValue&, std::string_view) {
@@ -139,7 +131,7 @@ Answer cmd_get_all_items(AppState& s, const JsonValue&, std::string_view) {
     auto db = s.db.lock();
     return get_all_items(*db);
   }();
-  return answer(std::move(r), items_json);
+  return answer(std::move(r), to_json<std::vector<Item>>);
 }
 
 Answer cmd_test_engine(AppState& s, const JsonValue&, std::string_view) {
@@ -157,7 +149,7 @@ Answer cmd_get_item(AppState& s, const JsonValue& args, std::string_view name) {
     auto db = s.db.lock();
     return get_item(*db, *id);
   }();
-  return answer(std::move(r), [](const std::optional<Item>& i) { return i ? item_json(*i) : std::string("null"); });
+  return answer(std::move(r), to_json<std::optional<Item>>);
 }
 
 Answer cmd_poll_live_game(AppState&, const JsonValue&, std::string_view name) {
@@ -226,7 +218,7 @@ Answer cmd_get_ml_recommendation(AppState& s, const JsonValue& args, std::string
   KORVANE_ARG(a, current, required("currentItems", list_of<read_i64>));
   KORVANE_ARG(a, enemy_ids, optional("enemyChampionIds", list_of<read_i64>));
   KORVANE_ARG(a, game_state, optional("gameState", read_string));
-  return write_ml_recommendation(
+  return to_json(
       get_ml_recommendation(s.ml_recommender, *champion, *role, *enemies, *current, *enemy_ids, *game_state));
 }
 
@@ -287,9 +279,8 @@ class DispatchCore final : public Core {
       done(run_command(*def, *state_, args_json));
       return;
     }
-    auto failure = runtime_.spawn([state = state_, def, args = std::string(args_json), done] {
-      done(run_command(*def, *state, args));
-    });
+    auto failure = runtime_.spawn(
+        [state = state_, def, args = std::string(args_json), done] { done(run_command(*def, *state, args)); });
     if (failure) done({false, fill("Failed to start command {}: {}", {def->name, *failure})});
   }
 

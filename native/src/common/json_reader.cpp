@@ -274,33 +274,64 @@ ReadResult<bool> read_bool(const JsonValue& v) {
   return v.b;
 }
 
-std::optional<ReadError> read_record(const JsonValue& v, const RecordSpec& layout, const FieldHandler& on_field) {
+ReadError missing_field(std::string_view key) {
+  return "missing field `" + std::string(key) + "`";
+}
+
+ReadError duplicate_field(std::string_view key) {
+  return "duplicate field `" + std::string(key) + "`";
+}
+
+ReadError invalid_length_record(size_t got, std::string_view record, size_t want) {
+  return "invalid length " + std::to_string(got) + ", expected " + std::string(record) + " with " +
+         std::to_string(want) + (want == 1 ? " element" : " elements");
+}
+
+ReadError invalid_length_fewer(size_t got) {
+  return "invalid length " + std::to_string(got) + ", expected fewer elements in array";
+}
+
+ReadError invalid_length_tuple(size_t got, size_t want) {
+  return "invalid length " + std::to_string(got) + ", expected a tuple of size " + std::to_string(want);
+}
+
+ReadError unknown_variant(std::string_view got, std::span<const std::string_view> expected) {
+  std::string out = "unknown variant `" + std::string(got) + "`, ";
+  auto quoted = [](std::string_view s) { return "`" + std::string(s) + "`"; };
+  if (expected.empty()) return out + "there are no variants";
+  if (expected.size() == 1) return out + "expected " + quoted(expected[0]);
+  if (expected.size() == 2) return out + "expected " + quoted(expected[0]) + " or " + quoted(expected[1]);
+  out += "expected one of ";
+  for (size_t i = 0; i < expected.size(); ++i) {
+    if (i) out += ", ";
+    out += quoted(expected[i]);
+  }
+  return out;
+}
+
+ReadResult<void> read_record(const JsonValue& v, const RecordSpec& layout, const FieldHandler& on_field) {
   const size_t n = layout.fields.size();
   if (v.kind == JsonValue::Kind::Array && layout.allow_array) {
     for (size_t i = 0; i < n; ++i) {
-      if (i >= v.items.size())
-        return "invalid length " + std::to_string(v.items.size()) + ", expected " + std::string(layout.name) +
-               " with " + std::to_string(n) + (n == 1 ? " element" : " elements");
-      if (auto e = on_field(i, v.items[i])) return e;
+      if (i >= v.items.size()) return err(invalid_length_record(v.items.size(), layout.name, n));
+      KORVANE_TRY_VOID(on_field(i, v.items[i]));
     }
-    if (v.items.size() > n)
-      return "invalid length " + std::to_string(v.items.size()) + ", expected fewer elements in array";
-    return std::nullopt;
+    if (v.items.size() > n) return err(invalid_length_fewer(v.items.size()));
+    return {};
   }
-  if (v.kind != JsonValue::Kind::Object) return invalid_type(v, layout.name);
+  if (v.kind != JsonValue::Kind::Object) return err(invalid_type(v, layout.name));
   std::vector<bool> seen(n, false);
   for (const auto& [k, x] : v.members) {
     size_t i = 0;
     while (i < n && layout.fields[i].name != k) ++i;
     if (i == n) continue;
-    if (seen[i]) return "duplicate field `" + k + "`";
+    if (seen[i]) return err(duplicate_field(k));
     seen[i] = true;
-    if (auto e = on_field(i, x)) return e;
+    KORVANE_TRY_VOID(on_field(i, x));
   }
   for (size_t i = 0; i < n; ++i)
-    if (!seen[i] && layout.fields[i].presence == Presence::Required)
-      return "missing field `" + std::string(layout.fields[i].name) + "`";
-  return std::nullopt;
+    if (!seen[i] && layout.fields[i].presence == Presence::Required) return err(missing_field(layout.fields[i].name));
+  return {};
 }
 
 }  // namespace korvane

@@ -76,9 +76,8 @@ ReadResult<std::vector<T>> read_list(const JsonValue& v, F&& elem) {
   std::vector<T> out;
   out.reserve(v.items.size());
   for (const auto& x : v.items) {
-    auto r = elem(x);
-    if (!r) return err(std::move(r).error());
-    out.push_back(std::move(*r));
+    KORVANE_TRY(auto e, elem(x));
+    out.push_back(std::move(e));
   }
   return out;
 }
@@ -87,9 +86,8 @@ ReadResult<std::vector<T>> read_list(const JsonValue& v, F&& elem) {
 template <class T, class F>
 ReadResult<std::optional<T>> read_optional(const JsonValue* v, F&& inner) {
   if (v == nullptr || v->is_null()) return std::optional<T>{};
-  auto r = inner(*v);
-  if (!r) return err(std::move(r).error());
-  return std::optional<T>{std::move(*r)};
+  KORVANE_TRY(auto x, inner(*v));
+  return std::optional<T>{std::move(x)};
 }
 
 // A JSON object read as a map: every key accepted, the later entry wins.
@@ -98,14 +96,16 @@ ReadResult<std::map<std::string, T>> read_map(const JsonValue& v, F&& value) {
   if (v.kind != JsonValue::Kind::Object) return err(invalid_type(v, "a map"));
   std::map<std::string, T> out;
   for (const auto& [k, x] : v.members) {
-    auto r = value(x);
-    if (!r) return err(std::move(r).error());
-    out.insert_or_assign(k, std::move(*r));
+    KORVANE_TRY(auto e, value(x));
+    out.insert_or_assign(k, std::move(e));
   }
   return out;
 }
 
-enum class Presence { Required, Optional, Defaulted };
+// How a record's key may be absent. Optional and Omitted: absent or null is
+// none (Omitted is also left out of the written form when none); Defaulted:
+// absent keeps the default.
+enum class Presence { Required, Optional, Defaulted, Omitted };
 
 struct FieldSpec {
   std::string_view name;
@@ -120,19 +120,23 @@ struct RecordSpec {
 
 // Reads one record: an object (declared keys in any order, undeclared skipped,
 // a declared key twice is an error) or, when allowed, an array of exactly
-// fields.size() values. `on_field(i, value)` converts field i in document order
-// and returns an error text or nothing. After the object, the first missing
-// Required field (field order) is an error; Optional/Defaulted are left to the
-// caller's defaults.
-using FieldHandler = std::function<std::optional<ReadError>(size_t, const JsonValue&)>;
-std::optional<ReadError> read_record(const JsonValue& v, const RecordSpec& layout, const FieldHandler& on_field);
+// fields.size() values. `on_field(i, value)` converts field i in document order.
+// After the object, the first missing Required field (field order) is an
+// error; the others are left to the caller's defaults. Records declared with
+// JsonRecord (json_record.hpp) are read through this.
+using FieldHandler = std::function<ReadResult<void>(size_t, const JsonValue&)>;
+ReadResult<void> read_record(const JsonValue& v, const RecordSpec& layout, const FieldHandler& on_field);
 
-// Stores the result of a read into `slot`, or returns its error.
-template <class T, class U>
-std::optional<ReadError> assign(T& slot, ReadResult<U>&& r) {
-  if (!r) return std::move(r).error();
-  slot = std::move(*r);
-  return std::nullopt;
-}
+// The shared error texts.
+ReadError missing_field(std::string_view key);    // missing field `kills`
+ReadError duplicate_field(std::string_view key);  // duplicate field `kills`
+// invalid length 7, expected struct ThreatAnalysisInput with 8 elements
+ReadError invalid_length_record(size_t got, std::string_view record, size_t want);
+// invalid length 9, expected fewer elements in array
+ReadError invalid_length_fewer(size_t got);
+// invalid length 1, expected a tuple of size 2
+ReadError invalid_length_tuple(size_t got, size_t want);
+// unknown variant `x`, expected one of `a`, `b`, `c`
+ReadError unknown_variant(std::string_view got, std::span<const std::string_view> expected);
 
 }  // namespace korvane

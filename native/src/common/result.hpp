@@ -48,10 +48,10 @@ struct is_unexpected<Unexpected<E>> : std::true_type {};
 
 // A value of type U may initialise a Result<T, E>'s value.
 template <class T, class U, class D = std::remove_cvref_t<U>>
-inline constexpr bool value_source = std::is_constructible_v<T, U&&> && !std::is_same_v<D, std::in_place_t> &&
-                                     !is_result<D>::value && !is_unexpected<D>::value &&
-                                     (!is_optional<D>::value || is_optional<T>::value) &&
-                                     (!std::is_same_v<std::remove_cv_t<T>, bool> || std::is_same_v<D, bool>);
+inline constexpr bool value_source =
+    std::is_constructible_v<T, U&&> && !std::is_same_v<D, std::in_place_t> && !is_result<D>::value &&
+    !is_unexpected<D>::value && (!is_optional<D>::value || is_optional<T>::value) &&
+    (!std::is_same_v<std::remove_cv_t<T>, bool> || std::is_same_v<D, bool>);
 }  // namespace result_detail
 
 template <class T, class E>
@@ -176,19 +176,18 @@ class [[nodiscard]] Result<void, E> {
 #define KORVANE_CAT_(a, b) a##b
 #define KORVANE_CAT(a, b) KORVANE_CAT_(a, b)
 
-// KORVANE_TRY(decl-or-lvalue, expr): evaluates a Result; on failure returns its
+// KORVANE_TRY(decl-or-lvalue, expr...): evaluates a Result; on failure returns its
 // error from the enclosing function, else moves the value into the first
 // argument (`auto x`, `const auto& x`, or an existing `out.field`).
-#define KORVANE_TRY(target, expr) KORVANE_TRY_(target, expr, KORVANE_CAT(korvane_try_, __COUNTER__))
-#define KORVANE_TRY_(target, expr, tmp)                                  \
-  auto tmp = (expr);                                                     \
+#define KORVANE_TRY(target, ...) KORVANE_TRY_(target, (__VA_ARGS__), KORVANE_CAT(korvane_try_, __COUNTER__))
+#define KORVANE_TRY_(target, expr, tmp)                                \
+  auto tmp = (expr);                                                   \
   if (!tmp.has_value()) return ::korvane::err(std::move(tmp).error()); \
   target = std::move(tmp).value()
 
 // KORVANE_TRY_VOID(expr): returns the error of a failed Result from the enclosing function.
-#define KORVANE_TRY_VOID(expr)                                              \
-  do {                                                                      \
-    auto korvane_try_void_ = (expr);                                        \
-    if (!korvane_try_void_.has_value())                                     \
-      return ::korvane::err(std::move(korvane_try_void_).error());          \
+#define KORVANE_TRY_VOID(...)                                                                        \
+  do {                                                                                               \
+    auto korvane_try_void_ = (__VA_ARGS__);                                                          \
+    if (!korvane_try_void_.has_value()) return ::korvane::err(std::move(korvane_try_void_).error()); \
   } while (0)

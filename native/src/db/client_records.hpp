@@ -1,13 +1,13 @@
 #pragma once
 // Records of the status and League-client commands, and the rune page sent to
-// the League client, with their JSON writers.
+// the League client, with their JSON forms.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "common/json_writer.hpp"
+#include "common/json_record.hpp"
 
 namespace korvane {
 
@@ -16,10 +16,29 @@ struct DataStatus {
   std::optional<std::string> ddragon_version;
 };
 
+template <>
+struct JsonRecord<DataStatus> {
+  static constexpr std::string_view name = "struct DataStatus";
+  static constexpr auto fields = std::tuple{
+      field("item_count", &DataStatus::item_count),
+      optional_field("ddragon_version", &DataStatus::ddragon_version),
+  };
+};
+
 struct ConnectionStatus {
   bool connected = false;
   std::optional<std::string> summoner_name;
   std::optional<std::string> error;
+};
+
+template <>
+struct JsonRecord<ConnectionStatus> {
+  static constexpr std::string_view name = "struct ConnectionStatus";
+  static constexpr auto fields = std::tuple{
+      field("connected", &ConnectionStatus::connected),
+      optional_field("summoner_name", &ConnectionStatus::summoner_name),
+      optional_field("error", &ConnectionStatus::error),
+  };
 };
 
 struct ChampSelectMember {
@@ -27,6 +46,17 @@ struct ChampSelectMember {
   uint64_t summonerId = 0;
   bool isLocked = false;
   std::optional<std::string> role;
+};
+
+template <>
+struct JsonRecord<ChampSelectMember> {
+  static constexpr std::string_view name = "struct ChampSelectMember";
+  static constexpr auto fields = std::tuple{
+      field("championId", &ChampSelectMember::championId),
+      field("summonerId", &ChampSelectMember::summonerId),
+      field("isLocked", &ChampSelectMember::isLocked),
+      optional_field("role", &ChampSelectMember::role),
+  };
 };
 
 // Written as a string, except Error: {"error": text}.
@@ -41,9 +71,39 @@ struct ChampSelectStatus {
   static ChampSelectStatus failed(std::string text) { return {Kind::Error, std::move(text)}; }
 };
 
+template <>
+struct JsonEnum<ChampSelectStatus::Kind> {
+  static constexpr std::array values = {
+      std::pair{ChampSelectStatus::Kind::Connected, std::string_view("connected")},
+      std::pair{ChampSelectStatus::Kind::Disconnected, std::string_view("disconnected")},
+      std::pair{ChampSelectStatus::Kind::NotInChampSelect, std::string_view("not_in_champ_select")},
+      std::pair{ChampSelectStatus::Kind::Error, std::string_view("error")},
+  };
+};
+
+template <>
+struct JsonCodec<ChampSelectStatus> {
+  static void write(JsonWriter& w, const ChampSelectStatus& s) {
+    if (s.kind == ChampSelectStatus::Kind::Error)
+      w.begin_object().key("error").str(s.error).end_object();
+    else
+      write_json(w, s.kind);
+  }
+};
+
 enum class ChampSelectPhase { None, Planning, Banning, Picking, Finalizing, Complete };
 
-std::string_view champ_select_phase_text(ChampSelectPhase p);
+template <>
+struct JsonEnum<ChampSelectPhase> {
+  static constexpr std::array values = {
+      std::pair{ChampSelectPhase::None, std::string_view("none")},
+      std::pair{ChampSelectPhase::Planning, std::string_view("planning")},
+      std::pair{ChampSelectPhase::Banning, std::string_view("banning")},
+      std::pair{ChampSelectPhase::Picking, std::string_view("picking")},
+      std::pair{ChampSelectPhase::Finalizing, std::string_view("finalizing")},
+      std::pair{ChampSelectPhase::Complete, std::string_view("complete")},
+  };
+};
 
 struct ChampSelectState {
   ChampSelectStatus status;
@@ -55,9 +115,32 @@ struct ChampSelectState {
   ChampSelectPhase phase = ChampSelectPhase::None;
 };
 
+template <>
+struct JsonRecord<ChampSelectState> {
+  static constexpr std::string_view name = "struct ChampSelectState";
+  static constexpr auto fields = std::tuple{
+      field("status", &ChampSelectState::status),
+      field("inChampSelect", &ChampSelectState::inChampSelect),
+      optional_field("myChampion", &ChampSelectState::myChampion),
+      optional_field("myRole", &ChampSelectState::myRole),
+      field("allies", &ChampSelectState::allies),
+      field("enemies", &ChampSelectState::enemies),
+      field("phase", &ChampSelectState::phase),
+  };
+};
+
 struct EnemyChampion {
   int64_t championId = 0;
   std::string championName;
+};
+
+template <>
+struct JsonRecord<EnemyChampion> {
+  static constexpr std::string_view name = "struct EnemyChampion";
+  static constexpr auto fields = std::tuple{
+      field("championId", &EnemyChampion::championId),
+      field("championName", &EnemyChampion::championName),
+  };
 };
 
 struct LastMatch {
@@ -75,6 +158,26 @@ struct LastMatch {
   std::vector<EnemyChampion> enemyTeam;
 };
 
+// Written as null when there is no match: to_json(std::optional<LastMatch>).
+template <>
+struct JsonRecord<LastMatch> {
+  static constexpr std::string_view name = "struct LastMatch";
+  static constexpr auto fields = std::tuple{
+      field("gameId", &LastMatch::gameId),
+      field("gameCreation", &LastMatch::gameCreation),
+      field("gameDuration", &LastMatch::gameDuration),
+      field("win", &LastMatch::win),
+      field("championId", &LastMatch::championId),
+      field("kills", &LastMatch::kills),
+      field("deaths", &LastMatch::deaths),
+      field("assists", &LastMatch::assists),
+      field("totalDamageDealt", &LastMatch::totalDamageDealt),
+      field("goldEarned", &LastMatch::goldEarned),
+      field("items", &LastMatch::items),
+      field("enemyTeam", &LastMatch::enemyTeam),
+  };
+};
+
 struct RunePage {
   std::string name;
   uint32_t primaryStyleId = 0;
@@ -83,20 +186,16 @@ struct RunePage {
   bool current = false;
 };
 
-void write_data_status(JsonWriter& w, const DataStatus& s);
-void write_connection_status(JsonWriter& w, const ConnectionStatus& s);
-void write_champ_select_member(JsonWriter& w, const ChampSelectMember& m);
-void write_champ_select_status(JsonWriter& w, const ChampSelectStatus& s);
-void write_champ_select_state(JsonWriter& w, const ChampSelectState& s);
-void write_enemy_champion(JsonWriter& w, const EnemyChampion& e);
-void write_last_match(JsonWriter& w, const LastMatch& m);
-void write_rune_page(JsonWriter& w, const RunePage& p);
-
-std::string data_status_json(const DataStatus& s);
-std::string connection_status_json(const ConnectionStatus& s);
-std::string champ_select_state_json(const ChampSelectState& s);
-// null when there is no match.
-std::string last_match_json(const std::optional<LastMatch>& m);
-std::string rune_page_json(const RunePage& p);
+template <>
+struct JsonRecord<RunePage> {
+  static constexpr std::string_view name = "struct RunePage";
+  static constexpr auto fields = std::tuple{
+      field("name", &RunePage::name),
+      field("primaryStyleId", &RunePage::primaryStyleId),
+      field("subStyleId", &RunePage::subStyleId),
+      field("selectedPerkIds", &RunePage::selectedPerkIds),
+      field("current", &RunePage::current),
+  };
+};
 
 }  // namespace korvane

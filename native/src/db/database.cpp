@@ -154,7 +154,7 @@ sqlite::SqlResult<Item> item_from_row(const sqlite::Row& row) {
   std::string text;
   KORVANE_SQL_COL(text, row.col_raw_text(5));
   if (is_valid_utf8(text))
-    if (auto s = parse_stat_vector(text)) it.stats = *s;
+    if (auto s = parse_json_as<StatVector>(text)) it.stats = *s;
   KORVANE_SQL_COL(it.gold.base, row.col_i32(6));
   KORVANE_SQL_COL(it.gold.total, row.col_i32(7));
   KORVANE_SQL_COL(it.gold.sell, row.col_i32(8));
@@ -221,7 +221,7 @@ DbResult<uint32_t> count_items(const Database& db) {
 }
 
 DbResult<void> upsert_item(const Database& db, const Item& item) {
-  const std::string stats = stat_vector_json(item.stats);
+  const std::string stats = to_json(item.stats);
   std::string from, into, tags;
   {
     JsonWriter w;

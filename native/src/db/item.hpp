@@ -8,8 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/json_reader.hpp"
-#include "common/json_writer.hpp"
+#include "common/json_record.hpp"
 
 namespace korvane {
 
@@ -97,6 +96,16 @@ inline constexpr std::array<std::string_view, StatVector::kCount> kStatVectorKey
   return keys;
 }();
 
+// The stat vector's JSON form: the keys of kStatFields, in order.
+template <>
+struct JsonRecord<StatVector> {
+  static constexpr std::string_view name = "struct StatVector";
+  static constexpr auto fields = []<size_t... I>(std::index_sequence<I...>) {
+    return std::tuple{field(kStatFields[I].key, kStatFields[I].member)...};
+  }
+  (std::make_index_sequence<StatVector::kCount>{});
+};
+
 struct ItemGold {
   int32_t base = 0;
   int32_t total = 0;
@@ -105,11 +114,49 @@ struct ItemGold {
   bool operator==(const ItemGold&) const = default;
 };
 
+template <>
+struct JsonRecord<ItemGold> {
+  static constexpr std::string_view name = "struct ItemGold";
+  static constexpr auto fields = std::tuple{
+      field("base", &ItemGold::base),
+      field("total", &ItemGold::total),
+      field("sell", &ItemGold::sell),
+      field("purchasable", &ItemGold::purchasable),
+  };
+};
+
 enum class ItemCategory { Starter, Basic, Epic, Legendary, Boots, Consumable, Trinket, JungleItem };
+
+struct ItemCategoryTexts {
+  ItemCategory value;
+  std::string_view display;
+  std::string_view storage;
+  std::string_view json;
+};
+
+inline constexpr std::array<ItemCategoryTexts, 8> kItemCategories = {{
+    {ItemCategory::Starter, "Starter", "starter", "starter"},
+    {ItemCategory::Basic, "Basic", "basic", "basic"},
+    {ItemCategory::Epic, "Epic", "epic", "epic"},
+    {ItemCategory::Legendary, "Legendary", "legendary", "legendary"},
+    {ItemCategory::Boots, "Boots", "boots", "boots"},
+    {ItemCategory::Consumable, "Consumable", "consumable", "consumable"},
+    {ItemCategory::Trinket, "Trinket", "trinket", "trinket"},
+    {ItemCategory::JungleItem, "JungleItem", "jungleitem", "jungle_item"},
+}};
+
+template <>
+struct JsonEnum<ItemCategory> {
+  static constexpr auto values = [] {
+    std::array<std::pair<ItemCategory, std::string_view>, kItemCategories.size()> out{};
+    for (size_t i = 0; i < out.size(); ++i) out[i] = {kItemCategories[i].value, kItemCategories[i].json};
+    return out;
+  }();
+};
 
 std::string_view category_display_name(ItemCategory c);  // "JungleItem"
 std::string_view category_storage_text(ItemCategory c);  // "jungleitem"
-std::string_view category_json_name(ItemCategory c);     // "jungle_item"
+std::string_view category_json_name(ItemCategory c);     // "jungle_item" (enum_text)
 // Exact match of a storage text; anything else is Basic.
 ItemCategory category_from_storage(std::string_view s);
 
@@ -146,6 +193,16 @@ struct PassiveFlags {
   static PassiveFlags from_stored(int64_t v);
 };
 
+// Written as the integer of its bits.
+template <>
+struct JsonCodec<PassiveFlags> {
+  static void write(JsonWriter& w, PassiveFlags p) { w.u64(p.bits); }
+  static ReadResult<PassiveFlags> read(const JsonValue& v) {
+    KORVANE_TRY(uint32_t bits, read_u32(v));
+    return PassiveFlags::from_stored(bits);
+  }
+};
+
 struct Item {
   int32_t id = 0;
   std::string name;
@@ -168,15 +225,29 @@ struct Item {
   bool operator==(const Item&) const = default;
 };
 
-void write_stat_vector(JsonWriter& w, const StatVector& s);
-void write_item_gold(JsonWriter& w, const ItemGold& g);
-void write_item(JsonWriter& w, const Item& item);
-std::string stat_vector_json(const StatVector& s);
-std::string item_json(const Item& item);
-
-// Object with all 26 keys (any order, undeclared skipped, no repeats) or an
-// array of exactly 26 numbers.
-ReadResult<StatVector> read_stat_vector(const JsonValue& v);
-ReadResult<StatVector> parse_stat_vector(std::string_view text);
+template <>
+struct JsonRecord<Item> {
+  static constexpr std::string_view name = "struct Item";
+  static constexpr auto fields = std::tuple{
+      field("id", &Item::id),
+      field("name", &Item::name),
+      field("description", &Item::description),
+      field("plaintext", &Item::plaintext),
+      field("icon", &Item::icon),
+      field("stats", &Item::stats),
+      field("gold", &Item::gold),
+      field("passives", &Item::passives),
+      field("category", &Item::category),
+      field("from", &Item::from),
+      field("into", &Item::into),
+      field("tags", &Item::tags),
+      field("available_on_sr", &Item::available_on_sr),
+      field("available_on_aram", &Item::available_on_aram),
+      optional_field("required_champion", &Item::required_champion),
+      optional_field("required_ally", &Item::required_ally),
+      field("melee_only", &Item::melee_only),
+      field("ranged_only", &Item::ranged_only),
+  };
+};
 
 }  // namespace korvane

@@ -1,15 +1,12 @@
 #pragma once
 // The enemy threat analysis across the command bridge: the `enemies` argument
-// of get_threat_analysis, the answer records with their JSON writers, and the
-// reader of KDA used by the live-game records.
+// of get_threat_analysis and the answer records, with their JSON forms.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "common/json_reader.hpp"
-#include "common/json_writer.hpp"
-#include "live/live_state.hpp"
+#include "common/json_record.hpp"
 
 namespace korvane {
 
@@ -25,10 +22,31 @@ struct ThreatAnalysisInput {
   bool operator==(const ThreatAnalysisInput&) const = default;
 };
 
+template <>
+struct JsonRecord<ThreatAnalysisInput> {
+  static constexpr std::string_view name = "struct ThreatAnalysisInput";
+  static constexpr auto fields = std::tuple{
+      field("championId", &ThreatAnalysisInput::championId),
+      field("championName", &ThreatAnalysisInput::championName),
+      field("position", &ThreatAnalysisInput::position),
+      field("kills", &ThreatAnalysisInput::kills),
+      field("deaths", &ThreatAnalysisInput::deaths),
+      field("assists", &ThreatAnalysisInput::assists),
+      field("estimatedGold", &ThreatAnalysisInput::estimatedGold),
+      field("items", &ThreatAnalysisInput::items),
+  };
+};
+
 enum class ThreatTier { Fed, Even, Behind };
 
-// "fed", "even", "behind".
-std::string_view threat_tier_name(ThreatTier t);
+template <>
+struct JsonEnum<ThreatTier> {
+  static constexpr std::array values = {
+      std::pair{ThreatTier::Fed, std::string_view("fed")},
+      std::pair{ThreatTier::Even, std::string_view("even")},
+      std::pair{ThreatTier::Behind, std::string_view("behind")},
+  };
+};
 
 struct DamageProfile {
   double physicalRatio = 0;
@@ -38,6 +56,16 @@ struct DamageProfile {
   bool isHealer = false;
   bool isShielder = false;
   bool operator==(const DamageProfile&) const = default;
+};
+
+template <>
+struct JsonRecord<DamageProfile> {
+  static constexpr std::string_view name = "struct DamageProfile";
+  static constexpr auto fields = std::tuple{
+      field("physicalRatio", &DamageProfile::physicalRatio), field("magicRatio", &DamageProfile::magicRatio),
+      field("trueRatio", &DamageProfile::trueRatio),         field("isBurst", &DamageProfile::isBurst),
+      field("isHealer", &DamageProfile::isHealer),           field("isShielder", &DamageProfile::isShielder),
+  };
 };
 
 struct EnemyThreat {
@@ -51,6 +79,21 @@ struct EnemyThreat {
   double scalingFactor = 1.0;
 };
 
+template <>
+struct JsonRecord<EnemyThreat> {
+  static constexpr std::string_view name = "struct EnemyThreat";
+  static constexpr auto fields = std::tuple{
+      field("championId", &EnemyThreat::championId),
+      field("championName", &EnemyThreat::championName),
+      field("threatScore", &EnemyThreat::threatScore),
+      field("threatTier", &EnemyThreat::threatTier),
+      optional_field("buildCluster", &EnemyThreat::buildCluster),
+      field("damageProfile", &EnemyThreat::damageProfile),
+      field("tags", &EnemyThreat::tags),
+      field("scalingFactor", &EnemyThreat::scalingFactor),
+  };
+};
+
 struct TeamComposition {
   uint32_t physicalCount = 0;
   uint32_t magicCount = 0;
@@ -60,6 +103,19 @@ struct TeamComposition {
   std::string dominantDamage;
 };
 
+template <>
+struct JsonRecord<TeamComposition> {
+  static constexpr std::string_view name = "struct TeamComposition";
+  static constexpr auto fields = std::tuple{
+      field("physicalCount", &TeamComposition::physicalCount),
+      field("magicCount", &TeamComposition::magicCount),
+      field("tankCount", &TeamComposition::tankCount),
+      field("hasHealing", &TeamComposition::hasHealing),
+      field("hasShielding", &TeamComposition::hasShielding),
+      field("dominantDamage", &TeamComposition::dominantDamage),
+  };
+};
+
 struct ThreatAnalysis {
   std::optional<EnemyThreat> primary;  // none without enemies
   std::vector<EnemyThreat> secondary;
@@ -67,18 +123,15 @@ struct ThreatAnalysis {
   TeamComposition teamComposition;
 };
 
-// An object with all eight keys or an array of the eight values in field order.
-ReadResult<ThreatAnalysisInput> read_threat_analysis_input(const JsonValue& v);
-// The `enemies` argument: an array of ThreatAnalysisInput; the first error ends it.
-ReadResult<std::vector<ThreatAnalysisInput>> read_threat_enemies(const JsonValue& v);
-
-// An object with kills, deaths and assists, or an array of the three.
-ReadResult<KDA> read_kda(const JsonValue& v);
-
-void write_damage_profile(JsonWriter& w, const DamageProfile& p);
-void write_team_composition(JsonWriter& w, const TeamComposition& c);
-void write_enemy_threat(JsonWriter& w, const EnemyThreat& t);
-void write_threat_analysis(JsonWriter& w, const ThreatAnalysis& a);
-std::string threat_analysis_json(const ThreatAnalysis& a);
+template <>
+struct JsonRecord<ThreatAnalysis> {
+  static constexpr std::string_view name = "struct ThreatAnalysis";
+  static constexpr auto fields = std::tuple{
+      optional_field("primary", &ThreatAnalysis::primary),
+      field("secondary", &ThreatAnalysis::secondary),
+      field("lowThreat", &ThreatAnalysis::lowThreat),
+      field("teamComposition", &ThreatAnalysis::teamComposition),
+  };
+};
 
 }  // namespace korvane

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/json_writer.hpp"
-#include "live/live_state.hpp"
+#include "db/live_records.hpp"
 #include "ml_adaptive/adaptive_model.hpp"
 
 namespace korvane {

@@ -215,19 +215,4 @@ OptimalBuild optimize_build(const ItemMap& items, const StatGoldValues& values, 
   return select_optimal_build(items, build_stat_weights(items, values, own_ids, enemy_ids), constraints);
 }
 
-void write_optimal_build(JsonWriter& w, const OptimalBuild& b) {
-  w.begin_object();
-  w.key("items").begin_array();
-  for (const auto& i : b.items) write_item(w, i);
-  w.end_array();
-  w.key("total_stats");
-  write_stat_vector(w, b.total_stats);
-  w.key("total_cost").i64(b.total_cost);
-  w.end_object();
-}
-
-std::string optimal_build_json(const OptimalBuild& b) {
-  return json_text([&](JsonWriter& w) { write_optimal_build(w, b); });
-}
-
 }  // namespace korvane

@@ -106,6 +106,16 @@ struct OptimalBuild {
   bool operator==(const OptimalBuild&) const = default;
 };
 
+template <>
+struct JsonRecord<OptimalBuild> {
+  static constexpr std::string_view name = "struct OptimalBuild";
+  static constexpr auto fields = std::tuple{
+      field("items", &OptimalBuild::items),
+      field("total_stats", &OptimalBuild::total_stats),
+      field("total_cost", &OptimalBuild::total_cost),
+  };
+};
+
 // Field-by-field sum; ids missing from the map add nothing.
 StatVector sum_item_stats(const ItemMap& items, const std::vector<int32_t>& ids);
 BuildStatWeights build_stat_weights(const ItemMap& items, const StatGoldValues& values,
@@ -118,8 +128,5 @@ OptimalBuild select_optimal_build(const ItemMap& items, const BuildStatWeights& 
                                   const BuildConstraints& constraints);
 OptimalBuild optimize_build(const ItemMap& items, const StatGoldValues& values, const std::vector<int32_t>& own_ids,
                             const std::vector<std::vector<int32_t>>& enemy_ids, const BuildConstraints& constraints);
-
-void write_optimal_build(JsonWriter& w, const OptimalBuild& b);
-std::string optimal_build_json(const OptimalBuild& b);
 
 }  // namespace korvane

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_models.hpp"
+
 using namespace korvane;
 
 namespace {
 
 std::shared_ptr<LockedAdaptiveModel> load(const char* name) {
-  auto m = load_adaptive_model(std::filesystem::path(KORVANE_TEST_MODELS_DIR) / (std::string(name) + ".onnx"));
+  auto m = load_adaptive_model(test::test_model(name));
   if (!m) throw std::runtime_error(m.error().message());
   return std::make_shared<LockedAdaptiveModel>(std::move(*m));
 }

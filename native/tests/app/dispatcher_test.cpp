@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/app_fixture.hpp"
-#include "recommendation/match_fixture.hpp"
+#include "support/match_fixture.hpp"
 
 using namespace korvane;
 using korvane::test::AppFixture;
@@ -33,14 +33,32 @@ std::unique_ptr<PoisonLocked<ThreatRecommender>> empty_threat_db(const test::Tem
 }  // namespace
 
 TEST(dispatcher, table_holds_the_26_names_with_four_in_place) {
-  const std::vector<std::string> all = {
-      "get_threat_recommendation", "get_optimal_build",   "get_legendary_items",        "get_gold_efficiency",
-      "get_data_status",           "get_threat_analysis", "get_recommendation",         "get_last_match",
-      "get_all_items",             "test_engine",         "get_item",                   "poll_live_game",
-      "connect_to_lcu",            "push_rune_page",      "check_live_game",            "sync_items_meraki",
-      "get_connection_status",     "poll_champ_select",   "sync_items",                 "push_item_set",
-      "get_current_champion",      "check_lcu_available", "get_ml_recommendation",      "get_adaptive_recommendation",
-      "check_adaptive_model_available", "check_threat_recommender_available"};
+  const std::vector<std::string> all = {"get_threat_recommendation",
+                                        "get_optimal_build",
+                                        "get_legendary_items",
+                                        "get_gold_efficiency",
+                                        "get_data_status",
+                                        "get_threat_analysis",
+                                        "get_recommendation",
+                                        "get_last_match",
+                                        "get_all_items",
+                                        "test_engine",
+                                        "get_item",
+                                        "poll_live_game",
+                                        "connect_to_lcu",
+                                        "push_rune_page",
+                                        "check_live_game",
+                                        "sync_items_meraki",
+                                        "get_connection_status",
+                                        "poll_champ_select",
+                                        "sync_items",
+                                        "push_item_set",
+                                        "get_current_champion",
+                                        "check_lcu_available",
+                                        "get_ml_recommendation",
+                                        "get_adaptive_recommendation",
+                                        "check_adaptive_model_available",
+                                        "check_threat_recommender_available"};
   const std::set<std::string> in_place = {"get_ml_recommendation", "get_adaptive_recommendation",
                                           "check_adaptive_model_available", "check_threat_recommender_available"};
   EXPECT_EQ(command_table().size(), 26u);
@@ -68,34 +86,48 @@ TEST(dispatcher, unreadable_arguments_name_the_first_bad_key) {
     const char* error;
   };
   const Row rows[] = {
-      {"get_item", R"({"itemId": 3087.0})", "invalid args `itemId` for command `get_item`: invalid type: floating point `3087.0`, expected i32"},
-      {"get_item", R"({"itemId": 1e3})", "invalid args `itemId` for command `get_item`: invalid type: floating point `1000.0`, expected i32"},
-      {"get_item", R"({"itemId": 2147483648})", "invalid args `itemId` for command `get_item`: invalid value: integer `2147483648`, expected i32"},
-      {"get_item", R"({"itemId": 4294967296})", "invalid args `itemId` for command `get_item`: invalid value: integer `4294967296`, expected i32"},
-      {"get_item", R"({"itemId": "3"})", "invalid args `itemId` for command `get_item`: invalid type: string \"3\", expected i32"},
-      {"get_item", R"({"itemId": null})", "invalid args `itemId` for command `get_item`: invalid type: null, expected i32"},
-      {"get_item", R"({"itemid": 3087})", "invalid args `itemId` for command `get_item`: command get_item missing required key itemId"},
+      {"get_item", R"({"itemId": 3087.0})",
+       "invalid args `itemId` for command `get_item`: invalid type: floating point `3087.0`, expected i32"},
+      {"get_item", R"({"itemId": 1e3})",
+       "invalid args `itemId` for command `get_item`: invalid type: floating point `1000.0`, expected i32"},
+      {"get_item", R"({"itemId": 2147483648})",
+       "invalid args `itemId` for command `get_item`: invalid value: integer `2147483648`, expected i32"},
+      {"get_item", R"({"itemId": 4294967296})",
+       "invalid args `itemId` for command `get_item`: invalid value: integer `4294967296`, expected i32"},
+      {"get_item", R"({"itemId": "3"})",
+       "invalid args `itemId` for command `get_item`: invalid type: string \"3\", expected i32"},
+      {"get_item", R"({"itemId": null})",
+       "invalid args `itemId` for command `get_item`: invalid type: null, expected i32"},
+      {"get_item", R"({"itemid": 3087})",
+       "invalid args `itemId` for command `get_item`: command get_item missing required key itemId"},
       {"get_item", "", "invalid args `itemId` for command `get_item`: command get_item missing required key itemId"},
       {"get_threat_recommendation", R"({"role": 1, "enemyChampionId": 157.0, "goldDiff": 3000000000})",
        "invalid args `role` for command `get_threat_recommendation`: invalid type: integer `1`, expected a string"},
       {"get_threat_recommendation", R"({"role": "MIDDLE", "enemyChampionId": 157.0, "goldDiff": 3000000000})",
-       "invalid args `enemyChampionId` for command `get_threat_recommendation`: invalid type: floating point `157.0`, expected i64"},
+       "invalid args `enemyChampionId` for command `get_threat_recommendation`: invalid type: floating point `157.0`, "
+       "expected i64"},
       {"get_threat_recommendation", R"({"role": "MIDDLE", "enemyChampionId": 157, "goldDiff": 3000000000})",
-       "invalid args `goldDiff` for command `get_threat_recommendation`: invalid value: integer `3000000000`, expected i32"},
+       "invalid args `goldDiff` for command `get_threat_recommendation`: invalid value: integer `3000000000`, expected "
+       "i32"},
       {"get_optimal_build", R"({"myChampionId": 1})",
-       "invalid args `enemyChampionIds` for command `get_optimal_build`: command get_optimal_build missing required key enemyChampionIds"},
+       "invalid args `enemyChampionIds` for command `get_optimal_build`: command get_optimal_build missing required "
+       "key enemyChampionIds"},
       {"get_gold_efficiency", R"({"itemId": 1.5})",
        "invalid args `itemId` for command `get_gold_efficiency`: invalid type: floating point `1.5`, expected i32"},
       {"get_recommendation", R"({"champion": "Jayce", "role": "TOP", "enemies": [1]})",
        "invalid args `enemies` for command `get_recommendation`: invalid type: integer `1`, expected a string"},
       {"push_rune_page", R"({"name": "Korvane Runes", "primaryStyle": -1})",
        "invalid args `primaryStyle` for command `push_rune_page`: invalid value: integer `-1`, expected u32"},
-      {"push_rune_page", R"({"name": "p", "primaryStyle": 8000, "secondaryStyle": 8100, "selections": [1], "statShards": [8000.5]})",
+      {"push_rune_page",
+       R"({"name": "p", "primaryStyle": 8000, "secondaryStyle": 8100, "selections": [1], "statShards": [8000.5]})",
        "invalid args `statShards` for command `push_rune_page`: invalid type: floating point `8000.5`, expected u32"},
       {"get_ml_recommendation", R"({"championId": 1, "role": "TOP", "enemies": []})",
-       "invalid args `currentItems` for command `get_ml_recommendation`: command get_ml_recommendation missing required key currentItems"},
-      {"get_ml_recommendation", R"({"championId": 1, "role": "TOP", "enemies": [], "currentItems": [], "enemyChampionIds": "x"})",
-       "invalid args `enemyChampionIds` for command `get_ml_recommendation`: invalid type: string \"x\", expected a sequence"},
+       "invalid args `currentItems` for command `get_ml_recommendation`: command get_ml_recommendation missing "
+       "required key currentItems"},
+      {"get_ml_recommendation",
+       R"({"championId": 1, "role": "TOP", "enemies": [], "currentItems": [], "enemyChampionIds": "x"})",
+       "invalid args `enemyChampionIds` for command `get_ml_recommendation`: invalid type: string \"x\", expected a "
+       "sequence"},
       {"get_threat_analysis", R"({"enemies": [{"championId": 1}]})",
        "invalid args `enemies` for command `get_threat_analysis`: missing field `championName`"},
   };
@@ -135,9 +167,9 @@ TEST(dispatcher, catalogue_commands) {
   ASSERT_TRUE(set_meta(*f.items, "ddragon_version", "14.24.1"));
 
   EXPECT_EQ(f.call("get_data_status").text, R"({"item_count":2,"ddragon_version":"14.24.1"})");
-  EXPECT_EQ(f.call("get_item", R"({"itemId": 3087})").text, item_json(big));
-  EXPECT_EQ(f.call("get_all_items").text, "[" + item_json(big) + "," + item_json(cheap) + "]");
-  EXPECT_EQ(f.call("get_legendary_items").text, "[" + item_json(big) + "]");
+  EXPECT_EQ(f.call("get_item", R"({"itemId": 3087})").text, to_json(big));
+  EXPECT_EQ(f.call("get_all_items").text, "[" + to_json(big) + "," + to_json(cheap) + "]");
+  EXPECT_EQ(f.call("get_legendary_items").text, "[" + to_json(big) + "]");
   const CommandReply built = f.call("test_engine");
   EXPECT_EQ(built.text, R"("Generated build with 1 items, total cost: 2900")");
   const CommandReply optimal = f.call("get_optimal_build", R"({"myChampionId": 1, "enemyChampionIds": []})");
@@ -172,9 +204,8 @@ TEST(dispatcher, a_body_that_throws_becomes_a_rejection) {
   const CommandReply r = run_command(throws, *f.state, "{}");
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.text, "Command boom failed: disk on fire");
-  const CommandDef alloc{"big", false, [](AppState&, const JsonValue&, std::string_view) -> Answer {
-                           throw std::bad_alloc();
-                         }};
+  const CommandDef alloc{"big", false,
+                         [](AppState&, const JsonValue&, std::string_view) -> Answer { throw std::bad_alloc(); }};
   EXPECT_EQ(run_command(alloc, *f.state, "{}").text, "Command big failed: out of memory");
   // The state's locks are free afterwards.
   EXPECT_EQ(f.call("get_data_status").text, R"({"item_count":0,"ddragon_version":null})");

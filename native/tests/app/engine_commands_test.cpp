@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "recommendation/match_fixture.hpp"
+#include "support/match_fixture.hpp"
 #include "support/temp_dir.hpp"
 
 using namespace korvane;

@@ -19,7 +19,7 @@ TEST(get_ml_recommendation, six_items_with_or_without_context) {
             plain);
 
   MlRecommender empty;
-  EXPECT_EQ(write_ml_recommendation(get_ml_recommendation(empty, 86, "TOP", {}, {3006, 3006}, {}, {})),
+  EXPECT_EQ(to_json(get_ml_recommendation(empty, 86, "TOP", {}, {3006, 3006}, {}, {})),
             "{\"championId\":86,\"role\":\"TOP\",\"enemies\":[],\"recommendations\":[],\"currentItems\":[3006,3006],"
             "\"boots\":null,\"antiHeal\":null,\"situational\":null,\"counterBuild\":null,\"summonerSpells\":null,"
             "\"runes\":null}");

@@ -65,7 +65,7 @@ TEST(threat_commands, analysis) {
   ChampionScalingMap scaling{{"238", 1.2}};
   const std::string neutral =
       R"({"physicalRatio":0.0,"magicRatio":0.0,"trueRatio":0.0,"isBurst":false,"isHealer":false,"isShielder":false})";
-  EXPECT_EQ(threat_analysis_json(get_threat_analysis(in, tags, scaling)),
+  EXPECT_EQ(to_json(get_threat_analysis(in, tags, scaling)),
             R"({"primary":{"championId":238,"championName":"Zed","threatScore":)" + f64((2.0 + 9.0) * 1.2 * 1.2) +
                 R"(,"threatTier":"fed","buildCluster":"lethality","damageProfile":)" + neutral +
                 R"(,"tags":["Assassin"],"scalingFactor":1.2},"secondary":[],"lowThreat":[{"championId":12,)"

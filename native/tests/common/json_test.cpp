@@ -4,11 +4,26 @@
 #include <limits>
 
 #include "common/json_reader.hpp"
+#include "common/json_record.hpp"
 #include "common/json_writer.hpp"
 #include "common/sort.hpp"
 #include "common/text.hpp"
 
 using namespace korvane;
+
+namespace {
+struct R {
+  int32_t a = 0;
+  int32_t b = 0;
+  std::optional<int32_t> c;
+};
+}  // namespace
+
+template <>
+struct korvane::JsonRecord<R> {
+  static constexpr std::string_view name = "struct R";
+  static constexpr auto fields = std::tuple{field("a", &R::a), field("b", &R::b), optional_field("c", &R::c)};
+};
 
 TEST(json_writer, floats) {
   struct Row {
@@ -146,8 +161,6 @@ TEST(json_reader, raw_nul_byte_is_refused_where_it_stands) {
 }
 
 TEST(json_reader, records) {
-  static constexpr FieldSpec fields[] = {{"a"}, {"b"}, {"c", Presence::Optional}};
-  const RecordSpec layout{"struct R", fields};
   struct Row {
     const char* text;
     const char* error;
@@ -168,18 +181,12 @@ TEST(json_reader, records) {
   for (const auto& r : rows) {
     auto v = parse_json(r.text);
     ASSERT_TRUE(v) << r.text;
-    int32_t a = 0, b = 0;
-    std::optional<int32_t> c;
-    auto e = read_record(*v, layout, [&](size_t i, const JsonValue& x) -> std::optional<ReadError> {
-      if (i == 0) return assign(a, read_i32(x));
-      if (i == 1) return assign(b, read_i32(x));
-      return assign(c, read_optional<int32_t>(&x, read_i32));
-    });
+    auto e = read_json<R>(*v);
     if (r.error) {
-      ASSERT_TRUE(e) << r.text;
-      EXPECT_EQ(*e, r.error) << r.text;
+      ASSERT_FALSE(e) << r.text;
+      EXPECT_EQ(e.error(), r.error) << r.text;
     } else {
-      EXPECT_FALSE(e) << r.text << ": " << *e;
+      EXPECT_TRUE(e) << r.text << ": " << e.error();
     }
   }
 }

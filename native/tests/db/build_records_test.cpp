@@ -12,19 +12,19 @@ TEST(build_records, enumeration_texts) {
     std::string_view got, expected;
   };
   const Row rows[] = {
-      {confidence_json_name(Confidence::High), "high"},
-      {confidence_json_name(Confidence::Medium), "medium"},
-      {confidence_json_name(Confidence::Low), "low"},
-      {confidence_json_name(Confidence::VeryLow), "very_low"},
-      {damage_type_json_name(DamageType::Ad), "ad"},
-      {damage_type_json_name(DamageType::Ap), "ap"},
-      {damage_type_json_name(DamageType::Mixed), "mixed"},
-      {damage_type_json_name(DamageType::True), "true"},
-      {team_damage_class_json_name(TeamDamageClass::AdHeavy), "ad_heavy"},
-      {team_damage_class_json_name(TeamDamageClass::ApHeavy), "ap_heavy"},
-      {team_damage_class_json_name(TeamDamageClass::AdLeaning), "ad_leaning"},
-      {team_damage_class_json_name(TeamDamageClass::ApLeaning), "ap_leaning"},
-      {team_damage_class_json_name(TeamDamageClass::Mixed), "mixed"},
+      {enum_text(Confidence::High), "high"},
+      {enum_text(Confidence::Medium), "medium"},
+      {enum_text(Confidence::Low), "low"},
+      {enum_text(Confidence::VeryLow), "very_low"},
+      {enum_text(DamageType::Ad), "ad"},
+      {enum_text(DamageType::Ap), "ap"},
+      {enum_text(DamageType::Mixed), "mixed"},
+      {enum_text(DamageType::True), "true"},
+      {enum_text(TeamDamageClass::AdHeavy), "ad_heavy"},
+      {enum_text(TeamDamageClass::ApHeavy), "ap_heavy"},
+      {enum_text(TeamDamageClass::AdLeaning), "ad_leaning"},
+      {enum_text(TeamDamageClass::ApLeaning), "ap_leaning"},
+      {enum_text(TeamDamageClass::Mixed), "mixed"},
       {team_damage_class_label(TeamDamageClass::AdHeavy), "heavy AD team"},
       {team_damage_class_label(TeamDamageClass::ApHeavy), "heavy AP team"},
       {team_damage_class_label(TeamDamageClass::AdLeaning), "AD-leaning team"},
@@ -60,7 +60,7 @@ TEST(build_records, json) {
   b.confidence = Confidence::VeryLow;
   b.debug = {{0.5f, 0.5f, 2}, {}, {{"Bow", 6672, std::nanf(""), 0.6f, 0, "Max items reached"}}};
 
-  const std::string it = item_json(item);
+  const std::string it = to_json(item);
   const std::string expected =
       "{\"champion_name\":\"Jayce\",\"role\":\"TOP\","
       "\"enemy_profile\":{\"ad_count\":3,\"ap_count\":2,\"classification\":\"ad_leaning\",\"enemies\":["
@@ -79,20 +79,20 @@ TEST(build_records, json) {
       "],\"boots\":null,\"win_rate\":50.0,\"games\":120,"
       "\"source\":\"pick_rate\"},"
       "\"total_stats\":" +
-      stat_vector_json(item.stats) +
+      to_json(item.stats) +
       ",\"total_cost\":3000,\"win_rate_delta\":12.5,"
       "\"summary\":[\"Against AD-leaning team\"],\"confidence\":\"very_low\","
       "\"debug\":{\"scoring_factors\":{\"popular_weight\":0.5,\"matchup_weight\":0.5,\"min_matchup_games\":2},"
       "\"stat_weights\":[],\"runner_ups\":[{\"item_name\":\"Bow\",\"item_id\":6672,\"score\":null,"
       "\"popular_score\":0.6,\"matchup_score\":0.0,\"reason_excluded\":\"Max items reached\"}]}}";
-  EXPECT_EQ(build_recommendation_json(b), expected);
+  EXPECT_EQ(to_json(b), expected);
 
   // Empty answer: every key present, empty lists, zero stats.
-  const std::string empty = build_recommendation_json(BuildRecommendation{});
+  const std::string empty = to_json(BuildRecommendation{});
   EXPECT_NE(empty.find("\"recommended_items\":[],\"recommended_boots\":null,"
                        "\"popular_build\":{\"items\":[],\"boots\":null,\"win_rate\":0.0,\"games\":0,\"source\":\"\"},"
                        "\"total_stats\":" +
-                       stat_vector_json(StatVector{})),
+                       to_json(StatVector{})),
             std::string::npos)
       << empty;
 }

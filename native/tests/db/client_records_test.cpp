@@ -42,7 +42,7 @@ TEST(client_records, champ_select_state) {
        R"({"championId":0,"summonerId":12,"isLocked":false,"role":null}],)"
        R"("enemies":[{"championId":-1,"summonerId":0,"isLocked":false,"role":"TOP"}],"phase":"finalizing"})"},
   };
-  for (const auto& r : rows) EXPECT_EQ(champ_select_state_json(r.state), r.json);
+  for (const auto& r : rows) EXPECT_EQ(to_json(r.state), r.json);
 
   const std::pair<ChampSelectPhase, const char*> phases[] = {{ChampSelectPhase::None, "none"},
                                                              {ChampSelectPhase::Planning, "planning"},
@@ -50,7 +50,7 @@ TEST(client_records, champ_select_state) {
                                                              {ChampSelectPhase::Picking, "picking"},
                                                              {ChampSelectPhase::Finalizing, "finalizing"},
                                                              {ChampSelectPhase::Complete, "complete"}};
-  for (auto [p, text] : phases) EXPECT_EQ(champ_select_phase_text(p), text);
+  for (auto [p, text] : phases) EXPECT_EQ(enum_text(p), text);
 }
 
 TEST(client_records, status_records) {
@@ -59,15 +59,14 @@ TEST(client_records, status_records) {
     const char* expected;
   };
   const Row rows[] = {
-      {data_status_json(DataStatus{}), R"({"item_count":0,"ddragon_version":null})"},
-      {data_status_json(DataStatus{4294967295u, "14.1.1"}), R"({"item_count":4294967295,"ddragon_version":"14.1.1"})"},
-      {connection_status_json(ConnectionStatus{}), R"({"connected":false,"summoner_name":null,"error":null})"},
-      {connection_status_json(ConnectionStatus{true, "Tab\t\"Q\"\\", std::nullopt}),
+      {to_json(DataStatus{}), R"({"item_count":0,"ddragon_version":null})"},
+      {to_json(DataStatus{4294967295u, "14.1.1"}), R"({"item_count":4294967295,"ddragon_version":"14.1.1"})"},
+      {to_json(ConnectionStatus{}), R"({"connected":false,"summoner_name":null,"error":null})"},
+      {to_json(ConnectionStatus{true, "Tab\t\"Q\"\\", std::nullopt}),
        R"({"connected":true,"summoner_name":"Tab\t\"Q\"\\","error":null})"},
-      {connection_status_json(ConnectionStatus{false, std::nullopt, std::string("Lockfile error: x\x01")}),
+      {to_json(ConnectionStatus{false, std::nullopt, std::string("Lockfile error: x\x01")}),
        R"({"connected":false,"summoner_name":null,"error":"Lockfile error: x\u0001"})"},
-      {rune_page_json(
-           RunePage{"Korvane: Ahri", 8100, 8200, {8112, 8139, 8138, 8135, 8226, 8210, 5008, 5008, 5011}, true}),
+      {to_json(RunePage{"Korvane: Ahri", 8100, 8200, {8112, 8139, 8138, 8135, 8226, 8210, 5008, 5008, 5011}, true}),
        R"({"name":"Korvane: Ahri","primaryStyleId":8100,"subStyleId":8200,)"
        R"("selectedPerkIds":[8112,8139,8138,8135,8226,8210,5008,5008,5011],"current":true})"},
   };
@@ -87,13 +86,13 @@ TEST(client_records, last_match) {
   m.totalDamageDealt = 31000;
   m.goldEarned = 14000;
   m.items = {3089, 0, 3157, 3020, 0, 4645};
-  EXPECT_EQ(last_match_json(m),
+  EXPECT_EQ(to_json(m),
             R"({"gameId":6543210987,"gameCreation":1700000000123,"gameDuration":1834,"win":true,"championId":103,)"
             R"("kills":10,"deaths":2,"assists":7,"totalDamageDealt":31000,"goldEarned":14000,)"
             R"("items":[3089,0,3157,3020,0,4645],"enemyTeam":[]})");
   m.enemyTeam = {{86, ""}, {-3, ""}};
-  EXPECT_NE(last_match_json(m).find(R"("enemyTeam":[{"championId":86,"championName":""},)"
-                                    R"({"championId":-3,"championName":""}]})"),
+  EXPECT_NE(to_json(m).find(R"("enemyTeam":[{"championId":86,"championName":""},)"
+                            R"({"championId":-3,"championName":""}]})"),
             std::string::npos);
-  EXPECT_EQ(last_match_json(std::nullopt), "null");
+  EXPECT_EQ(to_json(std::optional<LastMatch>{}), "null");
 }

@@ -245,8 +245,7 @@ TEST(item_db, round_trip_and_stored_texts) {
   EXPECT_EQ(rows, (std::vector<std::string>{"[]|[]|[]|jungleitem|0|0|0|0|NULL|0|0|integer|null",
                                             "[1038,1037,1018]|[-5]|[\"Damage\",\"Critical\\\"Strike\"]|legendary|"
                                             "8226|1|1|0|Kalista|1|0|integer|text"}));
-  EXPECT_EQ(raw.rows("SELECT stats_json FROM items WHERE id = 3031"),
-            std::vector<std::string>{stat_vector_json(it.stats)});
+  EXPECT_EQ(raw.rows("SELECT stats_json FROM items WHERE id = 3031"), std::vector<std::string>{to_json(it.stats)});
   for (const auto& stamp : raw.rows("SELECT updated_at FROM items")) {
     const int64_t t = std::stoll(stamp);
     EXPECT_GE(t, before);

@@ -67,7 +67,7 @@ TEST(stat_vector, table_maps_each_key_to_its_own_field) {
 }
 
 TEST(stat_vector, json_text) {
-  EXPECT_EQ(stat_vector_json(StatVector{}), kZeroStats);
+  EXPECT_EQ(to_json(StatVector{}), kZeroStats);
   StatVector s;
   s.attack_damage = 40;
   s.attack_speed = 0.25f;
@@ -81,12 +81,12 @@ TEST(stat_vector, json_text) {
                           {"\"tenacity\":0.0", "\"tenacity\":null"},
                           {"\"slow_resist\":0.0", "\"slow_resist\":null"}})
     expected.replace(expected.find(from), std::string_view(from).size(), to);
-  std::string text = stat_vector_json(s);
+  std::string text = to_json(s);
   EXPECT_EQ(text, expected);
   // Non-finite values do not read back.
-  EXPECT_FALSE(parse_stat_vector(text));
+  EXPECT_FALSE(parse_json_as<StatVector>(text));
   s.slow_resist = s.tenacity = 0;
-  EXPECT_EQ(*parse_stat_vector(stat_vector_json(s)), s);
+  EXPECT_EQ(*parse_json_as<StatVector>(to_json(s)), s);
 }
 
 TEST(stat_vector, reading) {
@@ -135,17 +135,17 @@ TEST(stat_vector, reading) {
       {"", false, 0, 0},
   };
   for (const auto& r : rows) {
-    auto s = parse_stat_vector(r.text);
+    auto s = parse_json_as<StatVector>(r.text);
     ASSERT_EQ(s.has_value(), r.ok) << r.text;
     if (!r.ok) continue;
     EXPECT_EQ(s->attack_damage, r.first) << r.text;
     EXPECT_EQ(s->slow_resist, r.last) << r.text;
     EXPECT_EQ(s->omnivamp, r.text[0] == '[' ? 23.5f : 23.0f) << r.text;
   }
-  EXPECT_EQ(parse_stat_vector(dup).error(), "duplicate field `armor`");
-  EXPECT_EQ(parse_stat_vector(missing).error(), "missing field `omnivamp`");
-  EXPECT_EQ(parse_stat_vector("{}").error(), "missing field `attack_damage`");
-  EXPECT_EQ(parse_stat_vector(number_array(25)).error(),
+  EXPECT_EQ(parse_json_as<StatVector>(dup).error(), "duplicate field `armor`");
+  EXPECT_EQ(parse_json_as<StatVector>(missing).error(), "missing field `omnivamp`");
+  EXPECT_EQ(parse_json_as<StatVector>("{}").error(), "missing field `attack_damage`");
+  EXPECT_EQ(parse_json_as<StatVector>(number_array(25)).error(),
             "invalid length 25, expected struct StatVector with 26 elements");
 }
 
@@ -219,9 +219,9 @@ TEST(item, json_text) {
   it.melee_only = false;
   it.ranged_only = true;
 
-  std::string stats = stat_vector_json(it.stats);
+  std::string stats = to_json(it.stats);
   EXPECT_EQ(
-      item_json(it),
+      to_json(it),
       "{\"id\":3031,\"name\":\"Infinity \\\"Edge\\\"\",\"description\":\"<mainText>a\\\\b\\n</mainText>\","
       "\"plaintext\":\"\",\"icon\":\"http://x/3031.png\",\"stats\":" +
           stats +
@@ -231,12 +231,12 @@ TEST(item, json_text) {
           "\"required_ally\":\"Ornn\",\"melee_only\":false,\"ranged_only\":true}");
 
   JsonWriter w;
-  write_item_gold(w, ItemGold{-1, 0, 2147483647, false});
+  write_json(w, ItemGold{-1, 0, 2147483647, false});
   EXPECT_EQ(w.text(), "{\"base\":-1,\"total\":0,\"sell\":2147483647,\"purchasable\":false}");
 
   Item plain;
   plain.required_champion = "Kalista";
-  std::string text = item_json(plain);
+  std::string text = to_json(plain);
   EXPECT_NE(text.find(std::string("\"stats\":") + kZeroStats + ","), std::string::npos);
   EXPECT_NE(text.find("\"category\":\"basic\""), std::string::npos);
   EXPECT_NE(text.find("\"required_champion\":\"Kalista\",\"required_ally\":null,"), std::string::npos);

@@ -97,5 +97,5 @@ TEST(ml_records, json_texts) {
        "\"boots\":{\"componentSlot\":2.0,\"upgradeId\":3047,\"confidence\":0.5},\"antiHeal\":null,"
        "\"situational\":null,\"counterBuild\":null,\"summonerSpells\":null,\"runes\":null}"},
   };
-  for (const auto& row : rows) EXPECT_EQ(write_ml_recommendation(row.make()), row.expected) << row.name;
+  for (const auto& row : rows) EXPECT_EQ(to_json(row.make()), row.expected) << row.name;
 }

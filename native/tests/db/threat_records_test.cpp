@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "db/live_records.hpp"
+
 using namespace korvane;
 
 namespace {
@@ -19,7 +21,7 @@ ThreatAnalysisInput yasuo() {
 ReadResult<ThreatAnalysisInput> read_input(const std::string& text) {
   auto v = parse_json(text);
   if (!v) return err(v.error());
-  return read_threat_analysis_input(*v);
+  return read_json<ThreatAnalysisInput>(*v);
 }
 
 }  // namespace
@@ -85,7 +87,7 @@ TEST(threat_records, input_reader) {
 TEST(threat_records, enemies_argument) {
   auto ok = parse_json(std::string("[") + kFull + "," + kFull + "]");
   ASSERT_TRUE(ok);
-  auto list = read_threat_enemies(*ok);
+  auto list = read_json<std::vector<ThreatAnalysisInput>>(*ok);
   ASSERT_TRUE(list);
   EXPECT_EQ(list->size(), 2u);
 
@@ -100,7 +102,7 @@ TEST(threat_records, enemies_argument) {
   for (const auto& r : rows) {
     auto v = parse_json(r.json);
     ASSERT_TRUE(v);
-    auto got = read_threat_enemies(*v);
+    auto got = read_json<std::vector<ThreatAnalysisInput>>(*v);
     ASSERT_FALSE(got) << r.json;
     EXPECT_EQ(got.error(), r.error);
   }
@@ -126,7 +128,7 @@ TEST(threat_records, kda_reader) {
   for (const auto& r : rows) {
     auto v = parse_json(r.json);
     ASSERT_TRUE(v) << r.json;
-    auto got = read_kda(*v);
+    auto got = read_json<KDA>(*v);
     if (r.error) {
       ASSERT_FALSE(got) << r.json;
       EXPECT_EQ(got.error(), r.error) << r.json;
@@ -140,7 +142,7 @@ TEST(threat_records, kda_reader) {
 }
 
 TEST(threat_records, analysis_json) {
-  EXPECT_EQ(threat_analysis_json(ThreatAnalysis{}),
+  EXPECT_EQ(to_json(ThreatAnalysis{}),
             R"({"primary":null,"secondary":[],"lowThreat":[],"teamComposition":{"physicalCount":0,"magicCount":0,)"
             R"("tankCount":0,"hasHealing":false,"hasShielding":false,"dominantDamage":""}})");
 
@@ -163,7 +165,7 @@ TEST(threat_records, analysis_json) {
   a.teamComposition = {2, 1, 0, true, true, "physical"};
   const std::string neutral =
       R"({"physicalRatio":0.0,"magicRatio":0.0,"trueRatio":0.0,"isBurst":false,"isHealer":false,"isShielder":false})";
-  EXPECT_EQ(threat_analysis_json(a),
+  EXPECT_EQ(to_json(a),
             R"({"primary":{"championId":-5,"championName":"Zed","threatScore":4.0,"threatTier":"fed",)"
             R"("buildCluster":"lethality","damageProfile":)" +
                 neutral +
@@ -172,5 +174,5 @@ TEST(threat_records, analysis_json) {
                 neutral +
                 R"(,"tags":[],"scalingFactor":1.0}],"teamComposition":{"physicalCount":2,"magicCount":1,)"
                 R"("tankCount":0,"hasHealing":true,"hasShielding":true,"dominantDamage":"physical"}})");
-  EXPECT_EQ(threat_tier_name(ThreatTier::Even), "even");
+  EXPECT_EQ(enum_text(ThreatTier::Even), "even");
 }

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "support/temp_dir.hpp"
-#include "test_models.hpp"
+#include "support/test_models.hpp"
 
 using namespace korvane;
 

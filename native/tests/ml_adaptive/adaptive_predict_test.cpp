@@ -6,7 +6,7 @@
 #include <limits>
 #include <map>
 
-#include "test_models.hpp"
+#include "support/test_models.hpp"
 
 using namespace korvane;
 

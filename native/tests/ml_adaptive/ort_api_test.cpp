@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "ml_adaptive/adaptive_model.hpp"
-#include "test_models.hpp"
+#include "support/test_models.hpp"
 
 using namespace korvane;
 

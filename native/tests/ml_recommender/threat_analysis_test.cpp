@@ -42,7 +42,7 @@ const EnemyThreat* find(const ThreatAnalysis& a, int64_t id) {
 
 TEST(threat_analysis, no_enemies) {
   auto a = analyze_enemy_threats({}, {{"1", {"Mage"}}}, {});
-  EXPECT_EQ(threat_analysis_json(a),
+  EXPECT_EQ(to_json(a),
             R"({"primary":null,"secondary":[],"lowThreat":[],"teamComposition":{"physicalCount":0,"magicCount":0,)"
             R"("tankCount":0,"hasHealing":false,"hasShielding":false,"dominantDamage":""}})");
 }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "recommendation/match_fixture.hpp"
 #include "recommendation/recommendation.hpp"
+#include "support/match_fixture.hpp"
 
 using namespace korvane;
 using korvane::test::make_item;
@@ -85,7 +85,7 @@ TEST(build_recommender, enemy_damage_profile) {
     ASSERT_EQ(p.enemies.size(), r.types.size());
     for (size_t i = 0; i < r.types.size(); ++i) {
       const auto& e = p.enemies[i];
-      std::string got(damage_type_json_name(e.damage_type));
+      std::string got(enum_text(e.damage_type));
       if (e.damage_breakdown) got += "*";
       EXPECT_EQ(got, r.types[i]) << r.enemies[i];
       EXPECT_EQ(e.champion_name, r.enemies[i]);
@@ -93,7 +93,7 @@ TEST(build_recommender, enemy_damage_profile) {
     }
     EXPECT_EQ(p.ad_count, r.ad) << r.cls;
     EXPECT_EQ(p.ap_count, r.ap) << r.cls;
-    EXPECT_EQ(team_damage_class_json_name(p.classification), r.cls);
+    EXPECT_EQ(enum_text(p.classification), r.cls);
     EXPECT_EQ(rec->summary.at(0), "Against " + std::string(team_damage_class_label(p.classification)));
   }
 
@@ -394,7 +394,7 @@ TEST(build_recommender, not_a_number_scores_rank_last) {
   ASSERT_TRUE(rec) << rec.error();
   EXPECT_EQ(ids_of(rec->recommended_items), (std::vector<int32_t>{101, 102, 100}));
   EXPECT_TRUE(std::isnan(rec->recommended_items[2].reasoning.efficiency_score));
-  EXPECT_NE(build_recommendation_json(*rec).find("\"efficiency_score\":null"), std::string::npos);
+  EXPECT_NE(to_json(*rec).find("\"efficiency_score\":null"), std::string::npos);
 }
 
 TEST(build_recommender, errors) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "recommendation/match_fixture.hpp"
 #include "recommendation/recommendation.hpp"
+#include "support/match_fixture.hpp"
 
 using namespace korvane;
 using korvane::test::make_item;
@@ -248,7 +248,7 @@ TEST(optimizer, json) {
   OptimalBuild empty;
   std::string zeros;
   for (auto k : kStatVectorKeys) zeros += (zeros.empty() ? "\"" : ",\"") + std::string(k) + "\":0.0";
-  EXPECT_EQ(optimal_build_json(empty), "{\"items\":[],\"total_stats\":{" + zeros + "},\"total_cost\":0}");
+  EXPECT_EQ(to_json(empty), "{\"items\":[],\"total_stats\":{" + zeros + "},\"total_cost\":0}");
 
   Item a = make_item(3031, "Infinity Edge", C::Legendary, 3400);
   a.stats.attack_damage = 65;
@@ -257,9 +257,9 @@ TEST(optimizer, json) {
   one.items = {a};
   one.total_stats = a.stats;
   one.total_cost = 3400;
-  EXPECT_EQ(optimal_build_json(one),
-            "{\"items\":[" + item_json(a) + "],\"total_stats\":" + stat_vector_json(a.stats) + ",\"total_cost\":3400}");
-  EXPECT_NE(optimal_build_json(one).find("\"attack_damage\":65.0,\"ability_power\":0.0,\"attack_speed\":0.0,"
-                                         "\"critical_chance\":0.25"),
+  EXPECT_EQ(to_json(one),
+            "{\"items\":[" + to_json(a) + "],\"total_stats\":" + to_json(a.stats) + ",\"total_cost\":3400}");
+  EXPECT_NE(to_json(one).find("\"attack_damage\":65.0,\"ability_power\":0.0,\"attack_speed\":0.0,"
+                              "\"critical_chance\":0.25"),
             std::string::npos);
 }
