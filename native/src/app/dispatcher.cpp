@@ -301,7 +301,9 @@ const CommandDef* find_command(std::string_view name) {
   return nullptr;
 }
 
-CommandReply run_command(const CommandDef& def, AppState& state, std::string_view args_json) {
+namespace {
+
+CommandReply run_guarded(const CommandDef& def, AppState& state, std::string_view args_json) {
   try {
     JsonValue args;
     if (args_json.find_first_not_of(" \t\r\n") != std::string_view::npos) {
@@ -319,6 +321,15 @@ CommandReply run_command(const CommandDef& def, AppState& state, std::string_vie
   } catch (...) {
     return {false, fill("Command {} failed: unknown error", {def.name})};
   }
+}
+
+}  // namespace
+
+CommandReply run_command(const CommandDef& def, AppState& state, std::string_view args_json) {
+  CommandReply r = run_guarded(def, state, args_json);
+  // Rejection texts may carry peer bytes (a refused page's body) or an argument's.
+  if (!r.ok && !is_valid_utf8(r.text)) r.text = utf8_lossy(r.text);
+  return r;
 }
 
 std::unique_ptr<Core> make_core(std::shared_ptr<AppState> state) {

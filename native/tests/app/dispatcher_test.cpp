@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/app_fixture.hpp"
+#include "common/text.hpp"
 #include "support/match_fixture.hpp"
 
 using namespace korvane;
@@ -175,6 +176,20 @@ TEST(dispatcher, catalogue_commands) {
   const CommandReply optimal = f.call("get_optimal_build", R"({"myChampionId": 1, "enemyChampionIds": []})");
   ASSERT_TRUE(optimal.ok) << optimal.text;
   EXPECT_EQ(optimal.text.find(R"({"items":[{"id":3087,)"), 0u);
+}
+
+TEST(dispatcher, text_that_is_not_utf8_never_breaks_an_answer) {
+  AppFixture f;
+  const CommandDef refused{"refused", false, [](AppState&, const JsonValue&, std::string_view) -> Answer {
+                             return err(std::string("Failed to create rune page: 400 Bad Request - \xff\xc3("));
+                           }};
+  const CommandReply r = run_command(refused, *f.state, "{}");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.text, "Failed to create rune page: 400 Bad Request - \xef\xbf\xbd\xef\xbf\xbd(");
+  const CommandReply rejected = f.call("get_item", "{\"itemId\": \"\xff\"}");
+  EXPECT_FALSE(rejected.ok);
+  EXPECT_EQ(rejected.text.find("invalid args for command `get_item`: "), 0u) << rejected.text;
+  EXPECT_TRUE(is_valid_utf8(rejected.text));
 }
 
 TEST(dispatcher, in_place_answers_on_the_callers_thread_and_tasks_elsewhere) {
