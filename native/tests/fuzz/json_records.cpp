@@ -1,21 +1,40 @@
-// The strict JSON reader and every record reader over one document.
+// The strict JSON reader and every record reader over one document. A record
+// that reads is written back and must read back equal (unless a value that is
+// not finite was written as null).
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
-#include "common/json_reader.hpp"
+#include "common/json_record.hpp"
 #include "db/item.hpp"
+#include "db/live_records.hpp"
 #include "db/threat_records.hpp"
 
 using namespace korvane;
 
 namespace {
 
-bool all_finite(const StatVector& s) {
-  for (size_t i = 0; i < StatVector::kCount; ++i)
-    if (!(s[i] - s[i] == 0.0f)) return false;
-  return true;
+template <class T>
+void round_trip(const JsonValue& doc) {
+  auto read = read_json<T>(doc);
+  if (!read) return;
+  const std::string text = to_json(*read);
+  auto again = parse_json_as<T>(text);
+  if (!again) {
+    if (text.find("null") == std::string::npos) std::abort();
+    return;
+  }
+  if constexpr (std::equality_comparable<T>) {
+    if (!(*again == *read) && text.find("null") == std::string::npos) std::abort();
+  }
+}
+
+template <class... T>
+void round_trip_all(const JsonValue& doc) {
+  (round_trip<T>(doc), ...);
 }
 
 }  // namespace
@@ -24,14 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   auto doc = parse_json(text);
   if (!doc) return 0;
-
-  // A stat vector written back reads back the same.
-  if (auto stats = read_stat_vector(*doc); stats && all_finite(*stats)) {
-    auto again = parse_stat_vector(stat_vector_json(*stats));
-    if (!again || !(*again == *stats)) std::abort();
-  }
-  (void)read_threat_enemies(*doc);
-  (void)read_threat_analysis_input(*doc);
-  (void)read_kda(*doc);
+  // The records that are read from outside: stored stat vectors, command
+  // arguments, and the records nested in them.
+  round_trip_all<StatVector, ItemGold, Item, ThreatAnalysisInput, KDA, EnemyState, ObjectiveState, LiveGameState>(*doc);
+  (void)read_json<std::vector<ThreatAnalysisInput>>(*doc);
   return 0;
 }
