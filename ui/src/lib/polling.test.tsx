@@ -1,0 +1,135 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { act, render, renderHook, screen } from "@testing-library/react";
+import { useState } from "react";
+import { useChampSelectPolling, useLiveGamePolling } from "./polling";
+import { LcuStatus } from "../header/LcuStatus";
+import { fakeBridge } from "../test-bridge";
+import type { SourceMode } from "../header/LcuStatus";
+
+function Host({ log }: { log: (m: SourceMode) => void }) {
+  const [mode, setMode] = useState<SourceMode>("manual");
+  const [onChange] = useState(() => (m: SourceMode) => {
+    log(m);
+    setMode(m);
+  });
+  return <LcuStatus currentMode={mode} onModeChange={onChange} />;
+}
+
+beforeEach(() => {
+  vi.useFakeTimers();
+});
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+const tick = (ms: number) => act(() => vi.advanceTimersByTimeAsync(ms));
+
+describe("live-game poller", () => {
+  it("does nothing until started, then polls every 2,000 ms until a timed answer is connected, then every 5,000 ms", async () => {
+    const states = ["connected", "idle", "idle", "connected", "idle"];
+    const bridge = fakeBridge({ poll_live_game: () => ({ pollingState: states.shift() ?? "idle" }) });
+    const { result } = renderHook(() => useLiveGamePolling());
+    await tick(10_000);
+    expect(bridge.count("poll_live_game")).toBe(0);
+    expect(result.current.isPolling).toBe(false);
+
+    await act(async () => result.current.startPolling());
+    expect(result.current.isPolling).toBe(true);
+    expect(bridge.count("poll_live_game")).toBe(1);
+    expect(result.current.state?.pollingState).toBe("connected");
+    // The immediate answer does not change the interval.
+    await tick(2000);
+    expect(bridge.count("poll_live_game")).toBe(2);
+    await tick(4000);
+    expect(bridge.count("poll_live_game")).toBe(4); // this one answered connected
+    await tick(4999);
+    expect(bridge.count("poll_live_game")).toBe(4);
+    await tick(1);
+    expect(bridge.count("poll_live_game")).toBe(5);
+    await tick(10_000);
+    expect(bridge.count("poll_live_game")).toBe(7);
+  });
+
+  it("keeps its identity and ignores a second start; a failed poll keeps the last state", async () => {
+    let fail = false;
+    const bridge = fakeBridge({ poll_live_game: () => { if (fail) throw new Error("x"); return { pollingState: "idle", gameTime: 1 }; } });
+    const { result, rerender, unmount } = renderHook(() => useLiveGamePolling());
+    const start = result.current.startPolling;
+    await act(async () => start());
+    rerender();
+    expect(result.current.startPolling).toBe(start);
+    await act(async () => result.current.startPolling());
+    expect(bridge.count("poll_live_game")).toBe(1);
+    bridge.table.poll_live_game = { error: "boom" };
+    await tick(2000);
+    expect(result.current.state?.gameTime).toBe(1);
+    fail = true;
+    unmount();
+    await tick(20_000);
+    expect(bridge.count("poll_live_game")).toBe(2);
+  });
+});
+
+describe("champion-select poller", () => {
+  it("polls at once and every 1,500 ms while enabled; keeps the last state when disabled; a failure clears it", async () => {
+    const bridge = fakeBridge({ poll_champ_select: { value: { phase: "picking" } } });
+    const { result, rerender } = renderHook(({ on }) => useChampSelectPolling(on), { initialProps: { on: false } });
+    await tick(3000);
+    expect(bridge.count("poll_champ_select")).toBe(0);
+    rerender({ on: true });
+    await tick(0);
+    expect(bridge.count("poll_champ_select")).toBe(1);
+    await tick(3000);
+    expect(bridge.count("poll_champ_select")).toBe(3);
+    rerender({ on: false });
+    await tick(6000);
+    expect(bridge.count("poll_champ_select")).toBe(3);
+    expect(result.current.state).toEqual({ phase: "picking" });
+    bridge.table.poll_champ_select = { error: "x" };
+    rerender({ on: true });
+    await tick(0);
+    expect(result.current.state).toBeNull();
+  });
+});
+
+describe("League-client status", () => {
+  it("never connects without a lockfile", async () => {
+    const bridge = fakeBridge({ check_lcu_available: { value: false } });
+    const onModeChange = vi.fn();
+    render(<LcuStatus currentMode="manual" onModeChange={onModeChange} />);
+    await tick(15_000);
+    expect(bridge.count("check_lcu_available")).toBe(4);
+    expect(bridge.count("connect_to_lcu")).toBe(0);
+    expect(screen.getByText("LCU Not Found")).toBeTruthy();
+    expect((screen.getByText("LCU Mode") as HTMLButtonElement).disabled).toBe(true);
+  });
+
+  it.each([
+    [false, ["lcu"]],
+    [true, ["manual"]],
+  ])("switches to the client once connected unless the user chose (chose first: %s)", async (choseFirst, modes) => {
+    const bridge = fakeBridge({
+      check_lcu_available: { value: true },
+      connect_to_lcu: { value: { connected: false, summoner_name: null, error: "Failed to connect: x" } },
+    });
+    const onModeChange = vi.fn();
+    render(<Host log={onModeChange} />);
+    await tick(0);
+    expect(screen.getByText("LCU Not Found")).toBeTruthy();
+    if (choseFirst) await act(async () => screen.getByText("Manual Mode").click());
+    bridge.table.connect_to_lcu = { value: { connected: true, summoner_name: "S", error: null } };
+    await tick(5000);
+    expect(screen.getByText("LCU Connected")).toBeTruthy();
+    await tick(10_000);
+    expect(onModeChange.mock.calls.map((c) => c[0])).toEqual(modes);
+  });
+
+  it("a failing check logs and reads as not found", async () => {
+    const err = vi.spyOn(console, "error").mockImplementation(() => {});
+    fakeBridge({ check_lcu_available: { error: "boom" } });
+    render(<LcuStatus currentMode="lcu" onModeChange={() => {}} />);
+    await tick(0);
+    expect(err).toHaveBeenCalledWith("Status check failed:", "boom");
+    expect(screen.getByText("LCU Not Found")).toBeTruthy();
+  });
+});

@@ -1,0 +1,191 @@
+import { describe, expect, it } from "vitest";
+import { fireEvent, render, screen } from "@testing-library/react";
+import { ChampionSearch } from "./ChampionPicks";
+import { ChampSelectTracker } from "./ChampSelectTracker";
+import { RuneRecommendationCard, SummonerRecommendationCard } from "./RuneCards";
+import { WhyModePanel } from "./WhyModePanel";
+import { autoRecommendationRequest, teamMembers } from "../lib/pregameLogic";
+import type { ChampSelectMember, ChampSelectState, ChampionInfo, MlRecommendation, RuneRecommendation } from "../lib/types";
+
+const champs = (n: number): ChampionInfo[] => Array.from({ length: n }, (_, i) => ({ id: `C${i}`, key: i + 1, name: `Champ ${i}` }));
+const m = (championId: number, isLocked = true, role: string | null = null): ChampSelectMember => ({ championId, summonerId: 1, isLocked, role });
+const state = (over: Partial<ChampSelectState>): ChampSelectState => ({
+  status: "connected",
+  inChampSelect: true,
+  myChampion: m(1),
+  myRole: "TOP",
+  allies: [],
+  enemies: [],
+  phase: "complete",
+  ...over,
+});
+
+describe("champion picker", () => {
+  it.each([
+    [10, 10, null],
+    [11, 10, "+1 more..."],
+  ])("%s matches show %s options", (n, shown, more) => {
+    render(<ChampionSearch label="Top" champions={champs(n)} value={null} onChange={() => {}} />);
+    const input = screen.getByPlaceholderText("Search champion...");
+    fireEvent.focus(input);
+    fireEvent.change(input, { target: { value: "CHAMP" } });
+    expect(document.querySelectorAll(".champion-select-option")).toHaveLength(shown);
+    expect(document.querySelector(".champion-select-more")?.textContent ?? null).toBe(more);
+    fireEvent.mouseDown(document.body);
+    expect(document.querySelector(".champion-select-dropdown")).toBeNull();
+  });
+});
+
+describe("League-client picks", () => {
+  it.each([
+    ["four locked enemies", [m(2), m(3), m(4), m(5)], null],
+    ["one of five without a champion", [m(2), m(3), m(4), m(5), m(0)], null],
+    ["one of five not locked", [m(2), m(3), m(4), m(5), m(6, false)], null],
+    ["five locked, one unknown", [m(2), m(3), m(4), m(5), m(999)], ["C1", "C2", "C3", "C4", "999"]],
+  ])("%s", (_n, enemies, sent) => {
+    const req = autoRecommendationRequest(state({ enemies }), champs(10), "MIDDLE");
+    expect(req?.enemies ?? null).toEqual(sent);
+  });
+
+  it.each([
+    ["the client's role", "JUNGLE", "JUNGLE"],
+    ["the manual role when the client has none", null, "MIDDLE"],
+  ])("uses %s", (_n, myRole, role) => {
+    const enemies = [m(2), m(3), m(4), m(5), m(6)];
+    expect(autoRecommendationRequest(state({ enemies, myRole }), champs(10), "MIDDLE")?.role).toBe(role);
+  });
+
+  it.each([
+    ["not complete", { phase: "finalizing" as const }],
+    ["own pick not locked", { myChampion: m(1, false) }],
+  ])("asks nothing when %s", (_n, over) => {
+    expect(autoRecommendationRequest(state({ ...over, enemies: [m(2), m(3), m(4), m(5), m(6)] }), champs(10), "TOP")).toBeNull();
+  });
+
+  it("orders the team by role, unassigned last and unknown roles first", () => {
+    const s = state({ allies: [m(2, true, null), m(3, true, "UTILITY"), m(4, true, "SOLO"), m(5, true, "TOP")], myRole: "MIDDLE" });
+    expect(teamMembers(s, champs(10)).map((t) => t.champion?.name + (t.isSelf ? "*" : ""))).toEqual([
+      "Champ 3",
+      "Champ 4",
+      "Champ 0*",
+      "Champ 2",
+      "Champ 1",
+    ]);
+  });
+});
+
+describe("champion-select tracker", () => {
+  it.each([
+    ["hovered, not locked", state({ myChampion: m(1, false), phase: "picking", enemies: [] }), ["Waiting for you to pick a champion..."]],
+    [
+      "locked with three enemies",
+      state({ phase: "finalizing", enemies: [m(2), m(3), m(4), m(5, false), m(6, false)] }),
+      ["Waiting for enemy picks... (3/5)"],
+    ],
+    ["all locked", state({ enemies: [m(2), m(3), m(4), m(5), m(6)] }), ["All picks complete! Generating recommendations..."]],
+    [
+      "a short enemy team",
+      state({ enemies: [m(2), m(3)] }),
+      ["Waiting for enemy picks... (2/5)", "All picks complete! Generating recommendations..."],
+    ],
+  ])("%s", (_n, s, lines) => {
+    const { container } = render(<ChampSelectTracker state={s} champions={champs(4)} ddragonVersion="15.1.1" />);
+    expect([...container.querySelectorAll(".tracker-status p")].map((p) => p.textContent)).toEqual(lines);
+  });
+
+  it("names unknown champions and gives them the profile icon", () => {
+    const { container } = render(
+      <ChampSelectTracker state={state({ myChampion: m(77), enemies: [m(0)] })} champions={[]} ddragonVersion="15.1.1" />,
+    );
+    expect(container.querySelector(".champion-card span")!.textContent).toBe("Champion #77");
+    expect(container.querySelector(".champion-card img")!.getAttribute("src")).toMatch(/\/cdn\/15\.1\.1\/img\/profileicon\/29\.png$/);
+    expect(container.querySelector(".enemy-slot.locked .pending-text")!.textContent).toBe("?");
+  });
+});
+
+const runes = (over: Partial<RuneRecommendation> = {}): RuneRecommendation => ({
+  primaryStyle: 8000,
+  secondaryStyle: 8400,
+  selections: [8010, 9111, 9104, 8299, 8444, 8242],
+  statShards: [],
+  winRate: 0.515,
+  games: 10,
+  confidence: 0.35,
+  isFallback: false,
+  ...over,
+});
+
+describe("rune and spell cards", () => {
+  it("grades the rounded rune win rate and an unknown keystone", () => {
+    const { container } = render(<RuneRecommendationCard recommendation={runes({ selections: [9999, 9111, 9104, 8299, 8444, 8242] })} version="1" />);
+    expect(container.querySelector(".rune-winrate")!.className).toBe("rune-winrate good");
+    expect(container.querySelector(".rune-recommendation")!.getAttribute("title")).toBe("Rune 9999 - Click for details");
+    expect(container.querySelector(".keystone-icon")!.getAttribute("src")).toMatch(/Styles\/\.png$/);
+    expect(container.querySelector(".confidence-fill")!.className).toBe("confidence-fill medium");
+    fireEvent.click(container.querySelector(".rune-recommendation")!);
+    expect([...document.querySelectorAll(".rune-name")].map((e) => e.textContent)).toEqual([
+      "",
+      "Triumph",
+      "Legend: Alacrity",
+      "Last Stand",
+      "Second Wind",
+      "Unflinching",
+    ]);
+    expect(document.querySelectorAll(".rune-slot img")[2].getAttribute("src")).toMatch(/Precision\/LegendAlacrity\/LegendAlacrity\.png$/);
+  });
+
+  it("spell card: hover text with the warning, unrounded grade, low bar at 0.35", () => {
+    const { container } = render(
+      <SummonerRecommendationCard recommendation={{ spells: [4, 14], winRate: 0.51, games: 1234, confidence: 0.35, baseline: 0.53 }} version="15.1.1" />,
+    );
+    expect(container.querySelector(".summoner-recommendation")!.getAttribute("title")).toBe(
+      "Flash + Ignite\nWin Rate: 51% (-2.0% vs 53% champ avg)\nSample: 1,234 games\nConfidence: Low (35%)\n⚠ Below champion average - consider alternatives",
+    );
+    expect([...container.querySelectorAll(".summoner-icon")].map((i) => i.getAttribute("src"))).toEqual([
+      expect.stringMatching(/img\/spell\/SummonerFlash\.png$/),
+      expect.stringMatching(/img\/spell\/SummonerDot\.png$/),
+    ]);
+    expect(container.querySelector(".summoner-delta")).toBeNull();
+    expect(container.querySelector(".confidence-fill")!.className).toBe("confidence-fill low");
+    const neutral = render(<SummonerRecommendationCard recommendation={{ spells: [4, 7], winRate: 0.515, games: 1, confidence: 1, baseline: 0.5 }} version="1" />);
+    expect(neutral.container.querySelector(".summoner-winrate")!.className).toBe("summoner-winrate neutral");
+  });
+});
+
+describe("Why-mode panel", () => {
+  const rec = (entries: MlRecommendation["recommendations"]) =>
+    ({ recommendations: entries, runes: null, summonerSpells: null }) as unknown as MlRecommendation;
+  const entry = (winRate: number, confidenceScore: number) => ({ itemId: 1, winRate, adjustedWinRate: winRate, games: 10, confidenceScore, slot: null });
+
+  it("colours a losing first item and shows an even delta without class", () => {
+    const { container } = render(
+      <WhyModePanel
+        recommendation={rec([entry(0.47, 0.45), entry(0.5, 0.55)])}
+        enemies={[null, { id: "A", key: 1, name: "A" }, null, null, { id: "B", key: 2, name: "B" }]}
+        myChampion={null}
+        role="BOTTOM"
+        ddragonVersion="1"
+        itemLookup={new Map()}
+      />,
+    );
+    expect(container.querySelector(".why-kv-value")!.className).toBe("why-kv-value negative");
+    expect(container.querySelector(".why-kv-value")!.textContent).toBe("-3.0%");
+    const deltas = container.querySelectorAll(".delta-cell");
+    expect(deltas[1].textContent).toBe("±0%");
+    expect(deltas[1].className).toBe("delta-cell");
+    expect((container.querySelector(".confidence-bar-fill") as HTMLElement).style.width).toBe("45%");
+    expect([...container.querySelectorAll(".stat-card-value")].map((e) => e.textContent)).toEqual(["20", "50%", "-3.0%", "Apex Tier"]);
+    expect([...container.querySelectorAll(".role-cell")].map((e) => e.textContent)).toEqual(["Top", "Jungle"]);
+    expect([...container.querySelectorAll<HTMLElement>(".priority-fill")].map((e) => e.style.width)).toEqual(["100%", "85%"]);
+    expect(container.querySelector(".why-title")!.textContent).toBe("Unknown");
+    expect(container.querySelector(".why-subtitle")!.textContent).toBe("ADC • Full Analysis");
+  });
+
+  it("an empty list averages to 0% and shows no badge", () => {
+    const { container } = render(
+      <WhyModePanel recommendation={rec([])} enemies={[]} myChampion={null} role="TOP" ddragonVersion="1" itemLookup={new Map()} />,
+    );
+    expect([...container.querySelectorAll(".stat-card-value")].map((e) => e.textContent)).toEqual(["0", "0%", "+0.0%", "Apex Tier"]);
+    expect(container.querySelector(".why-kv-badge")).toBeNull();
+  });
+});
