@@ -13,6 +13,7 @@
 #include "app/resources.hpp"
 #include "app/runtime.hpp"
 #include "app/threat_commands.hpp"
+#include "common/json_record.hpp"
 #include "common/json_writer.hpp"
 #include "db/build_records.hpp"
 #include "db/client_records.hpp"
@@ -222,8 +223,10 @@ Answer cmd_get_ml_recommendation(AppState& s, const JsonValue& args, std::string
       get_ml_recommendation(s.ml_recommender, *champion, *role, *enemies, *current, *enemy_ids, *game_state));
 }
 
-Answer cmd_get_adaptive_recommendation(AppState&, const JsonValue&, std::string_view name) {
-  return not_yet(name);
+Answer cmd_get_adaptive_recommendation(AppState& s, const JsonValue& args, std::string_view name) {
+  ArgReader a(args, name);
+  KORVANE_ARG(a, live, required("liveState", read_json<LiveGameState>));
+  return answer(get_adaptive_recommendation(s.adaptive_model, *live), adaptive_recommendation_json);
 }
 
 Answer cmd_check_adaptive_model_available(AppState& s, const JsonValue&, std::string_view) {

@@ -22,7 +22,8 @@ struct AppFixture {
   std::optional<Database> items;  // the same connection as the state's
 
   explicit AppFixture(ChampionTagMap tags = {}, ChampionScalingMap factors = {},
-                      std::unique_ptr<PoisonLocked<ThreatRecommender>> threat = nullptr) {
+                      std::unique_ptr<PoisonLocked<ThreatRecommender>> threat = nullptr,
+                      std::shared_ptr<LockedAdaptiveModel> adaptive = nullptr) {
     auto db = open_item_db_at(dir / "data" / "data.db");
     if (!db) throw std::runtime_error(db.error().message());
     items = *db;
@@ -31,7 +32,7 @@ struct AppFixture {
     s.project_dir = dir / "native";
     s.resource_dir = dir / "bin";
     state = std::make_shared<AppState>(std::move(s), std::move(*db), MlRecommender{}, std::move(tags),
-                                       std::move(factors), nullptr, std::move(threat));
+                                       std::move(factors), std::move(adaptive), std::move(threat));
     core = make_core(state);
   }
 

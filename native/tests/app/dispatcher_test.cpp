@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "app/app_fixture.hpp"
+#include "common/json_record.hpp"
 #include "common/text.hpp"
+#include "db/live_records.hpp"
 #include "support/match_fixture.hpp"
 
 using namespace korvane;
@@ -278,6 +280,31 @@ TEST(dispatcher, threat_recommendation_locks) {
   const CommandReply poisoned = f.call("get_threat_recommendation", args);
   EXPECT_FALSE(poisoned.ok);
   EXPECT_EQ(poisoned.text, "Failed to lock threat recommender: poisoned lock: another task failed inside");
+}
+
+TEST(dispatcher, adaptive_recommendation_reads_the_whole_live_state) {
+  LiveGameState live;
+  live.pollingState = LivePollingState::Connected;
+  live.gameTime = 1000;
+  live.myGold = 7000;
+  const std::string args = R"({"liveState": )" + to_json(live) + "}";
+  {
+    AppFixture f;
+    EXPECT_EQ(f.call("get_adaptive_recommendation", args).text,
+              "Adaptive model not loaded. ONNX model file not found.");
+    const CommandReply partial = f.call("get_adaptive_recommendation", R"({"liveState": {"pollingState": "waiting"}})");
+    EXPECT_EQ(partial.text,
+              "invalid args `liveState` for command `get_adaptive_recommendation`: missing field `gameMode`");
+  }
+  auto m = load_adaptive_model(std::filesystem::path(KORVANE_TEST_MODELS_DIR) / "item_cost.onnx");
+  ASSERT_TRUE(m) << m.error().message();
+  AppFixture f({}, {}, nullptr, std::make_shared<LockedAdaptiveModel>(std::move(*m)));
+  EXPECT_EQ(f.call("check_adaptive_model_available").text, "true");
+  const CommandReply r = f.call("get_adaptive_recommendation", args);
+  ASSERT_TRUE(r.ok) << r.text;
+  EXPECT_NE(r.text.find(R"("modelVersion":"1.0.0","gameContext":{"gamePhase":"mid","goldState":"ahead"})"),
+            std::string::npos)
+      << r.text;
 }
 
 TEST(fair_mutex, waiters_are_served_first_come_first_served) {
