@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/json_record.hpp"
+
 namespace korvane {
 
 struct DdragonGold {
@@ -45,6 +47,81 @@ struct DdragonChampion {
 
 struct DdragonChampionResponse {
   std::map<std::string, DdragonChampion> data;
+};
+
+template <>
+struct JsonRecord<DdragonGold> {
+  static constexpr std::string_view name = "struct DdragonGold";
+  static constexpr auto fields = std::tuple{
+      field("base", &DdragonGold::base),
+      field("total", &DdragonGold::total),
+      field("sell", &DdragonGold::sell),
+      field("purchasable", &DdragonGold::purchasable),
+  };
+};
+
+template <>
+struct JsonRecord<DdragonImage> {
+  static constexpr std::string_view name = "struct DdragonImage";
+  static constexpr auto fields = std::tuple{field("full", &DdragonImage::full)};
+};
+
+template <>
+struct JsonRecord<DdragonItem> {
+  static constexpr std::string_view name = "struct DdragonItem";
+  static constexpr auto fields = std::tuple{
+      field("name", &DdragonItem::name),
+      field("description", &DdragonItem::description),
+      defaulted_field("plaintext", &DdragonItem::plaintext),
+      optional_field("image", &DdragonItem::image),
+      field("gold", &DdragonItem::gold),
+      defaulted_field("stats", &DdragonItem::stats),
+      defaulted_field("tags", &DdragonItem::tags),
+      defaulted_field("from", &DdragonItem::from),
+      defaulted_field("into", &DdragonItem::into),
+      defaulted_field("maps", &DdragonItem::maps),
+      optional_field("requiredChampion", &DdragonItem::requiredChampion),
+      optional_field("requiredAlly", &DdragonItem::requiredAlly),
+  };
+};
+
+// The object form also reads the display name; the array form holds the key alone.
+template <>
+struct JsonRecord<DdragonChampion> {
+  static constexpr std::string_view name = "struct DdragonChampion";
+  static constexpr auto fields = std::tuple{
+      field("key", &DdragonChampion::key),
+      optional_field("name", &DdragonChampion::name),
+  };
+  static constexpr bool allow_array = false;
+};
+
+// Items of the "data" map: an item may also be an array of its first five to twelve values.
+struct DdragonItemMapCodec {
+  static void write(JsonWriter& w, const std::map<std::string, DdragonItem>& v) {
+    JsonCodec<std::map<std::string, DdragonItem>>::write(w, v);
+  }
+  static ReadResult<std::map<std::string, DdragonItem>> read(const JsonValue& v);
+};
+
+// Champions of the "data" map: a champion may also be an array holding its key.
+struct DdragonChampionMapCodec {
+  static void write(JsonWriter& w, const std::map<std::string, DdragonChampion>& v) {
+    JsonCodec<std::map<std::string, DdragonChampion>>::write(w, v);
+  }
+  static ReadResult<std::map<std::string, DdragonChampion>> read(const JsonValue& v);
+};
+
+template <>
+struct JsonRecord<DdragonItemResponse> {
+  static constexpr std::string_view name = "struct DdragonItemResponse";
+  static constexpr auto fields = std::tuple{field<DdragonItemMapCodec>("data", &DdragonItemResponse::data)};
+};
+
+template <>
+struct JsonRecord<DdragonChampionResponse> {
+  static constexpr std::string_view name = "struct DdragonChampionResponse";
+  static constexpr auto fields = std::tuple{field<DdragonChampionMapCodec>("data", &DdragonChampionResponse::data)};
 };
 
 }  // namespace korvane

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/json_reader.hpp"
+#include "fetch/json_extras.hpp"
 #include "common/result.hpp"
 #include "db/item.hpp"
 
@@ -39,7 +39,7 @@ std::optional<uint32_t> parse_passive_flag(std::string_view name);
 
 struct PassiveMappingsFile {
   std::optional<std::string> _comment;
-  JsonValue _flags;  // ignored
+  IgnoredJson _flags;  // any JSON value, ignored
   std::map<std::string, std::vector<std::string>> items;
 };
 

@@ -1,0 +1,67 @@
+#include "fetch/ddragon/ddragon_client.hpp"
+
+#include <utility>
+#include <vector>
+
+#include "fetch/ids.hpp"
+#include "fetch/public_service.hpp"
+
+namespace korvane {
+namespace {
+
+// GET `url`, whole body, any status; the body read as T.
+template <class T>
+SyncResult<T> fetch_document(const http::Client& client, const std::string& url) {
+  auto r = client.get(url);
+  if (!r) return err(SyncError::http(r.error().message()));
+  auto doc = parse_json_as<T>(r->body);
+  if (!doc) return err(SyncError::http(http::Error::decode().message()));
+  return std::move(*doc);
+}
+
+}  // namespace
+
+DdragonClient::DdragonClient(const Settings& settings)
+    : DdragonClient(settings.static_data_base,
+                    http::Client(public_service_options(settings, settings.static_data_timeout_s,
+                                                        kStaticDataConnectTimeoutS))) {}
+
+DdragonClient::DdragonClient(std::string base, http::Client client)
+    : base_(std::move(base)), client_(std::move(client)) {}
+
+SyncResult<std::string> get_latest_version(DdragonClient& c) {
+  if (c.version) return *c.version;
+  auto list = fetch_document<std::vector<std::string>>(c.client(), c.base() + "/api/versions.json");
+  if (!list) return err(std::move(list).error());
+  std::string v = list->empty() ? std::string(kFallbackVersion) : std::move(list->front());
+  c.version = v;
+  return v;
+}
+
+SyncResult<DdragonItemResponse> fetch_ddragon_items(const DdragonClient& c, const std::string& version) {
+  return fetch_document<DdragonItemResponse>(c.client(), c.base() + "/cdn/" + version + "/data/en_US/item.json");
+}
+
+SyncResult<ChampionIdMap> get_champion_id_map(DdragonClient& c) {
+  auto version = get_latest_version(c);
+  if (!version) return err(std::move(version).error());
+  auto file = fetch_document<DdragonChampionResponse>(c.client(),
+                                                      c.base() + "/cdn/" + *version + "/data/en_US/champion.json");
+  if (!file) return err(std::move(file).error());
+  return build_champion_id_map(std::move(file->data));
+}
+
+ChampionIdMap build_champion_id_map(std::map<std::string, DdragonChampion> data) {
+  ChampionIdMap out;
+  for (const auto& [static_id, champ] : data) {
+    if (auto id = parse_decimal_i32(champ.key)) out.emplace(static_id, *id);
+  }
+  // Display names second, so a static id always keeps its own entry.
+  for (auto& [static_id, champ] : data) {
+    if (!champ.name || champ.name->empty()) continue;
+    if (auto id = parse_decimal_i32(champ.key)) out.emplace(std::move(*champ.name), *id);
+  }
+  return out;
+}
+
+}  // namespace korvane
