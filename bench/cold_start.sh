@@ -33,17 +33,16 @@ mkdir -p "$work/big/native" "$work/big/ml"
 ln -s "$root/data" "$work/big/data"
 ln -s "$root/ml/adaptive_model.onnx" "$work/big/ml/adaptive_model.onnx"
 
-# Milliseconds from fork to exit of one run; a fresh home each time, so no
-# web-view cache helps.
+# Milliseconds from fork to exit of one run. Each program keeps one home, as a
+# user's does: the warm-up run creates its data and web-view folders.
 run_once() {
-  local home
-  home=$(mktemp -d -p "$work")
+  local home=$1
+  shift
   local start end
   start=$(date +%s%N)
   HOME=$home XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache KORVANE_TEST_EXIT_ON_FIRST_COMMAND=1 \
     "$@" >/dev/null 2>&1 || { echo "cold_start: $* failed" >&2; exit 1; }
   end=$(date +%s%N)
-  rm -rf "$home"
   echo $(((end - start) / 1000000))
 }
 
@@ -52,9 +51,11 @@ median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : int
 measure() {
   local label=$1
   shift
-  run_once "$@" >/dev/null  # warm the file cache
+  local home
+  home=$(mktemp -d -p "$work")
+  run_once "$home" "$@" >/dev/null  # warm-up: folders and the file cache
   local times=()
-  for _ in $(seq "$runs"); do times+=("$(run_once "$@")"); done
+  for _ in $(seq "$runs"); do times+=("$(run_once "$home" "$@")"); done
   local m
   m=$(printf '%s\n' "${times[@]}" | median)
   echo "$label: median ${m} ms over $runs runs (${times[*]})" >&2

@@ -33,8 +33,29 @@ struct PendingReply {
 
 }  // namespace
 
-Bridge::Bridge(Core& core, const AppContext& context, std::string window_label)
-    : core_(core), context_(context), window_(std::move(window_label)) {}
+Bridge::Bridge(const AppContext& context, std::string window_label)
+    : context_(context), window_(std::move(window_label)) {}
+
+void Bridge::set_core(Core* core) {
+  core_ = core;
+  auto waiting = std::move(waiting_);
+  waiting_.clear();
+  for (const auto& w : waiting) dispatch(w.cmd, w.args_json, w.done);
+}
+
+void Bridge::dispatch(const std::string& cmd, const std::string& args_json, const ReplyFn& done) {
+  if (!core_) {
+    waiting_.push_back({cmd, args_json, done});
+    return;
+  }
+  try {
+    core_->dispatch(cmd, args_json, done);
+  } catch (const std::exception& e) {
+    done({false, e.what()});
+  } catch (...) {
+    done({false, "Command " + cmd + " failed"});
+  }
+}
 
 Bridge::~Bridge() {
   alive_.reset();
@@ -95,13 +116,7 @@ void Bridge::handle(const std::string& text, WebKitScriptMessageReply* reply, JS
       send(pending->reply, pending->js.get(), answer);
     });
   };
-  try {
-    core_.dispatch(cmd, call->args_json, done);
-  } catch (const std::exception& e) {
-    done({false, e.what()});
-  } catch (...) {
-    done({false, "Command " + cmd + " failed"});
-  }
+  dispatch(cmd, call->args_json, done);
 }
 
 CommandReply Bridge::run_shell_command(const std::string& cmd, const std::string& args_json) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/core.hpp"
 #include "shell/config/context.hpp"
@@ -12,7 +13,7 @@ namespace korvane::shell {
 
 class Bridge {
  public:
-  Bridge(Core& core, const AppContext& context, std::string window_label);
+  Bridge(const AppContext& context, std::string window_label);
   ~Bridge();
   Bridge(const Bridge&) = delete;
   Bridge& operator=(const Bridge&) = delete;
@@ -20,14 +21,23 @@ class Bridge {
   // Registers the handler on `manager`; calls are answered only while `view`
   // shows the app's own origin.
   void attach(WebKitUserContentManager* manager, WebKitWebView* view);
+  // Until the core is set, the program's own commands wait in order; setting it
+  // sends them on.
+  void set_core(Core* core);
 
  private:
   static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                              gpointer self);
   void handle(const std::string& text, WebKitScriptMessageReply* reply, JSCContext* js);
+  void dispatch(const std::string& cmd, const std::string& args_json, const ReplyFn& done);
   CommandReply run_shell_command(const std::string& cmd, const std::string& args_json);
 
-  Core& core_;
+  struct Waiting {
+    std::string cmd, args_json;
+    ReplyFn done;
+  };
+  Core* core_ = nullptr;
+  std::vector<Waiting> waiting_;
   const AppContext& context_;
   std::string window_;
   WebKitUserContentManager* manager_ = nullptr;

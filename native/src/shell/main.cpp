@@ -1,15 +1,13 @@
-// korvane: the desktop program. Starts the core, builds the application
-// context on its own thread and runs the window.
+// korvane: the desktop program. Builds the application context on its own
+// thread, starts the core and runs the window.
 #include <gtk/gtk.h>
 
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 
 #include "app/core.hpp"
 #include "shell/app.hpp"
 #include "shell/config/context.hpp"
-#include "shell/startup_dialog.hpp"
 #include "shell/test_probe.hpp"
 
 int main(int argc, char** argv) {
@@ -23,21 +21,17 @@ int main(int argc, char** argv) {
 #ifdef KORVANE_TEST_BUILD
   korvane::shell::apply_test_settings(settings);
 #endif
-  auto core = korvane::start_core(settings);
-  if (!core) {
-    // start_core has printed "ERROR: {text}".
-    korvane::shell::show_startup_error("Korvane - Startup Error", core.error(), have_display);
-    std::fprintf(stderr, "korvane: start-up failed: %s\n", core.error().c_str());
+  if (!have_display) {
+    // No window can open: start-up still reports what it finds, without a box.
+    if (auto core = korvane::start_core(settings); !core) {
+      std::fprintf(stderr, "korvane: start-up failed: %s\n", core.error().c_str());
+      return 101;
+    }
+    std::fprintf(stderr, "korvane: failed to run the application: cannot open a display\n");
     return 101;
   }
 
   auto context = korvane::shell::build_context_on_thread();
   if (!context) return 101;
-
-  if (!have_display) {
-    std::fprintf(stderr, "korvane: failed to run the application: cannot open a display\n");
-    return 101;
-  }
-  korvane::shell::run_shell(**core, *context);
-  return 0;
+  return korvane::shell::run_shell(*context, [&settings] { return korvane::start_core(settings); });
 }

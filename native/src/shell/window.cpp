@@ -29,7 +29,8 @@ GdkPixbuf* icon_pixbuf(const Icon& icon) {
 
 }  // namespace
 
-MainWindow::MainWindow(Core& core, const AppContext& context, const WindowConfig& config) {
+MainWindow::MainWindow(const AppContext& context, const WindowConfig& config)
+    : visible_(config.visible), focus_(config.focus) {
   auto web = GObjectRef<WebKitWebContext>::adopt(make_web_context(context));
   auto content = GObjectRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   auto opener = webkit_user_script_new(kOpenerScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -39,7 +40,7 @@ MainWindow::MainWindow(Core& core, const AppContext& context, const WindowConfig
 
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web.get(), "user-content-manager",
                                        content.get(), nullptr));
-  bridge_ = std::make_unique<Bridge>(core, context, config.label);
+  bridge_ = std::make_unique<Bridge>(context, config.label);
   bridge_->attach(content.get(), view_);
 
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
@@ -82,10 +83,13 @@ MainWindow::MainWindow(Core& core, const AppContext& context, const WindowConfig
 
   std::string page = std::string(kOrigin) + "/";
   webkit_web_view_load_uri(view_, page.c_str());
-  if (config.visible) {
-    gtk_widget_show_all(GTK_WIDGET(window_));
-    if (config.focus) gtk_window_present(window_);
-  }
+  gtk_widget_show(GTK_WIDGET(view_));
+}
+
+void MainWindow::show() {
+  if (!visible_) return;
+  gtk_widget_show_all(GTK_WIDGET(window_));
+  if (focus_) gtk_window_present(window_);
 }
 
 MainWindow::~MainWindow() {

@@ -14,14 +14,17 @@ namespace korvane::shell {
 
 class MainWindow {
  public:
-  // Builds the window of `config` and starts loading its page.
-  MainWindow(Core& core, const AppContext& context, const WindowConfig& config);
+  // Builds the window of `config`, hidden, and starts loading its page.
+  MainWindow(const AppContext& context, const WindowConfig& config);
   ~MainWindow();
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
   GtkWindow* window() const { return window_; }
   WebKitWebView* view() const { return view_; }
+  Bridge& bridge() { return *bridge_; }
+  // Shows the window as its configuration says.
+  void show();
   // Called once when the main frame has finished loading.
   void on_loaded(std::function<void()> fn) { loaded_ = std::move(fn); }
 
@@ -34,6 +37,7 @@ class MainWindow {
   std::unique_ptr<Bridge> bridge_;
   std::function<void()> loaded_;
   std::vector<gulong> signals_;
+  bool visible_ = true, focus_ = true;
 };
 
 }  // namespace korvane::shell
