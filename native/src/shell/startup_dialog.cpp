@@ -3,6 +3,10 @@
 #include <gtk/gtk.h>
 
 #include <string>
+#ifdef KORVANE_TEST_BUILD
+#include <cstdlib>
+#include <fstream>
+#endif
 
 namespace korvane::shell {
 
@@ -19,6 +23,17 @@ void show_startup_error(std::string_view title, std::string_view message, bool h
                                              m.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), t.c_str());
   gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
+#ifdef KORVANE_TEST_BUILD
+  // The test build reports the box and dismisses it once it is on screen.
+  if (const char* out = std::getenv("KORVANE_TEST_DIALOG_OUT")) {
+    std::ofstream(out) << gtk_window_get_title(GTK_WINDOW(dialog)) << "\n" << m;
+    g_signal_connect(dialog, "map-event", G_CALLBACK(+[](GtkWidget* d, GdkEvent*, gpointer) -> gboolean {
+                       gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_OK);
+                       return FALSE;
+                     }),
+                     nullptr);
+  }
+#endif
   gtk_dialog_run(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);
 }

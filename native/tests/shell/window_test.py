@@ -72,7 +72,6 @@ class Home:
         proc = subprocess.run([BINARY], env=self.env(KORVANE_TEST_PROBE=str(self.root / "probe.js"),
                                                      KORVANE_TEST_PROBE_OUT=str(out)),
                               capture_output=True, text=True, timeout=90)
-        self.assertions = proc
         if proc.returncode != 0 or not out.exists():
             raise AssertionError(f"exit {proc.returncode}\n{proc.stderr[-3000:]}")
         return json.loads(out.read_text())
@@ -129,20 +128,38 @@ class WindowTest(unittest.TestCase):
 
 
 class StartupErrorTest(unittest.TestCase):
-    def test_missing_model_exits_101_without_a_box_when_there_is_no_display(self):
-        home = Home()
-        try:
-            for model in (home.project.parent / "ml").iterdir():
-                model.unlink()
-            env = home.env()
-            env.pop("DISPLAY", None)
-            env.pop("WAYLAND_DISPLAY", None)
-            proc = subprocess.run([BINARY], env=env, capture_output=True, text=True, timeout=60)
-            self.assertEqual(proc.returncode, 101, proc.stderr[-2000:])
-            self.assertIn("Model file exists: false", proc.stderr)
-            self.assertIn("ERROR: Failed to load ML model from ", proc.stderr)
-        finally:
-            home.tmp.cleanup()
+    def setUp(self):
+        self.home = Home()
+        for model in (self.home.project.parent / "ml").iterdir():
+            model.unlink()
+        self.dialog = self.home.root / "dialog.txt"
+
+    def tearDown(self):
+        self.home.tmp.cleanup()
+
+    def start(self, **env_changes):
+        env = self.home.env(KORVANE_TEST_DIALOG_OUT=str(self.dialog))
+        for key, value in env_changes.items():
+            if value is None:
+                env.pop(key, None)
+            else:
+                env[key] = value
+        proc = subprocess.run([BINARY], env=env, capture_output=True, text=True, timeout=60)
+        self.assertEqual(proc.returncode, 101, proc.stderr[-2000:])
+        self.assertIn("Model file exists: false", proc.stderr)
+        self.assertIn("ERROR: Failed to load ML model from ", proc.stderr)
+        return proc
+
+    def test_missing_model_shows_the_error_box_and_exits_101(self):
+        self.start()
+        title, _, text = self.dialog.read_text().partition("\n")
+        self.assertEqual(title, "Korvane - Startup Error")
+        self.assertTrue(text.startswith("Failed to load ML model from "), text)
+        self.assertIn("Please try reinstalling the application.", text)
+
+    def test_no_box_without_a_display(self):
+        self.start(DISPLAY=None, WAYLAND_DISPLAY=None)
+        self.assertFalse(self.dialog.exists())
 
 
 if __name__ == "__main__":
