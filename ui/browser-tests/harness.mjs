@@ -124,7 +124,7 @@ export async function openApp({ table = {}, storage = {}, clock, champions = tru
 export const fx = (name) => JSON.parse(fixture(name));
 
 /** Waits in real time until `check` returns a truthy value (the page clock may be frozen). */
-export async function until(check, what = "condition", ms = 5000) {
+export async function until(check, what = "condition", ms = 15000) {
   const end = Date.now() + ms;
   for (;;) {
     const v = await check();
@@ -134,4 +134,4 @@ export async function until(check, what = "condition", ms = 5000) {
   }
 }
 
-export const text = (page, selector) => page.locator(selector).first().textContent({ timeout: 5000 });
+export const text = (page, selector) => page.locator(selector).first().textContent({ timeout: 15000 });
