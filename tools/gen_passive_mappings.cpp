@@ -1,7 +1,8 @@
 // Writes passive_mappings.json from a community items file (items.json of the
 // community item-data service): each item's flags come from the names and
 // effect texts of its passives and actives, by the keyword rules that the
-// static-data sync applies to item descriptions.
+// static-data sync applies to item descriptions. An active's text is read as
+// "Active: ..." as the publisher's descriptions write it.
 //
 //   gen_passive_mappings <items.json> "<source note>" > data/passive_mappings.json
 #include <cstdio>
@@ -17,10 +18,11 @@
 
 namespace {
 
-void append_texts(const nlohmann::json& list, std::string& out) {
+void append_texts(const nlohmann::json& list, std::string_view prefix, std::string& out) {
   if (!list.is_array()) return;
   for (const auto& entry : list) {
     if (!entry.is_object()) continue;
+    out += prefix;
     for (const char* key : {"name", "effects"}) {
       auto it = entry.find(key);
       if (it != entry.end() && it->is_string()) out += it->get<std::string>() + "\n";
@@ -53,11 +55,12 @@ int main(int argc, char** argv) {
   }
   std::map<uint64_t, uint32_t> flags;  // ordered by id
   for (const auto& [name, item] : doc.items()) {
+    if (!item.is_object()) continue;
     auto id = item.find("id");
     if (id == item.end() || !id->is_number_unsigned()) continue;
     std::string text;
-    append_texts(item.value("passives", nlohmann::json::array()), text);
-    append_texts(item.value("active", nlohmann::json::array()), text);
+    append_texts(item.value("passives", nlohmann::json::array()), "", text);
+    append_texts(item.value("active", nlohmann::json::array()), "Active: ", text);
     flags[id->get<uint64_t>()] |= korvane::description_passive_flags(text).bits;
   }
 
