@@ -20,15 +20,6 @@
 
 struct sqlite3_stmt;
 
-// In a function returning SqlResult<T>: stores a column read into `slot`, or
-// returns its error.
-#define KORVANE_SQL_COL(slot, expr)                                            \
-  do {                                                                         \
-    auto korvane_col_ = (expr);                                                \
-    if (!korvane_col_) return ::korvane::err(std::move(korvane_col_).error()); \
-    slot = std::move(*korvane_col_);                                           \
-  } while (0)
-
 namespace korvane::sqlite {
 
 // SQLite's own message for a failure, or a column-conversion text.

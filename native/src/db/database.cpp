@@ -146,35 +146,35 @@ std::vector<T> list_or_empty(const std::string& text, Read read) {
 // The 20-column row of the item SELECT.
 sqlite::SqlResult<Item> item_from_row(const sqlite::Row& row) {
   Item it;
-  KORVANE_SQL_COL(it.id, row.col_i32(0));
-  KORVANE_SQL_COL(it.name, row.col_text(1));
-  KORVANE_SQL_COL(it.description, row.col_text(2));
-  KORVANE_SQL_COL(it.plaintext, row.col_text(3));
-  KORVANE_SQL_COL(it.icon, row.col_text(4));
+  KORVANE_TRY(it.id, row.col_i32(0));
+  KORVANE_TRY(it.name, row.col_text(1));
+  KORVANE_TRY(it.description, row.col_text(2));
+  KORVANE_TRY(it.plaintext, row.col_text(3));
+  KORVANE_TRY(it.icon, row.col_text(4));
   std::string text;
-  KORVANE_SQL_COL(text, row.col_raw_text(5));
+  KORVANE_TRY(text, row.col_raw_text(5));
   if (is_valid_utf8(text))
     if (auto s = parse_json_as<StatVector>(text)) it.stats = *s;
-  KORVANE_SQL_COL(it.gold.base, row.col_i32(6));
-  KORVANE_SQL_COL(it.gold.total, row.col_i32(7));
-  KORVANE_SQL_COL(it.gold.sell, row.col_i32(8));
-  KORVANE_SQL_COL(it.gold.purchasable, row.col_bool(9));
+  KORVANE_TRY(it.gold.base, row.col_i32(6));
+  KORVANE_TRY(it.gold.total, row.col_i32(7));
+  KORVANE_TRY(it.gold.sell, row.col_i32(8));
+  KORVANE_TRY(it.gold.purchasable, row.col_bool(9));
   int64_t passives = 0;
-  KORVANE_SQL_COL(passives, row.col_int64(10));
+  KORVANE_TRY(passives, row.col_int64(10));
   it.passives = PassiveFlags::from_stored(passives);
-  KORVANE_SQL_COL(text, row.col_text(11));
+  KORVANE_TRY(text, row.col_text(11));
   it.category = category_from_storage(text);
-  KORVANE_SQL_COL(text, row.col_raw_text(12));
+  KORVANE_TRY(text, row.col_raw_text(12));
   it.from = list_or_empty<int32_t>(text, read_i32);
-  KORVANE_SQL_COL(text, row.col_raw_text(13));
+  KORVANE_TRY(text, row.col_raw_text(13));
   it.into = list_or_empty<int32_t>(text, read_i32);
-  KORVANE_SQL_COL(text, row.col_raw_text(14));
+  KORVANE_TRY(text, row.col_raw_text(14));
   it.tags = list_or_empty<std::string>(text, read_string);
-  KORVANE_SQL_COL(it.available_on_sr, row.col_bool(15));
-  KORVANE_SQL_COL(it.available_on_aram, row.col_bool(16));
-  KORVANE_SQL_COL(it.required_champion, row.col_opt_text(17));
-  KORVANE_SQL_COL(it.melee_only, row.col_bool(18));
-  KORVANE_SQL_COL(it.ranged_only, row.col_bool(19));
+  KORVANE_TRY(it.available_on_sr, row.col_bool(15));
+  KORVANE_TRY(it.available_on_aram, row.col_bool(16));
+  KORVANE_TRY(it.required_champion, row.col_opt_text(17));
+  KORVANE_TRY(it.melee_only, row.col_bool(18));
+  KORVANE_TRY(it.ranged_only, row.col_bool(19));
   return it;
 }
 

@@ -56,40 +56,40 @@ MatchDbError to_match(sqlite::Error e) {
 
 sqlite::SqlResult<MatchupItemStat> matchup_from_row(const sqlite::Row& st) {
   MatchupItemStat r;
-  KORVANE_SQL_COL(r.champion, st.col_text(0));
-  KORVANE_SQL_COL(r.role, st.col_text(1));
-  KORVANE_SQL_COL(r.enemy, st.col_text(2));
-  KORVANE_SQL_COL(r.enemy_role, st.col_text(3));
-  KORVANE_SQL_COL(r.item_id, st.col_i32(4));
-  KORVANE_SQL_COL(r.games, st.col_i32(5));
-  KORVANE_SQL_COL(r.wins, st.col_i32(6));
-  KORVANE_SQL_COL(r.win_rate, st.col_f32(7));
+  KORVANE_TRY(r.champion, st.col_text(0));
+  KORVANE_TRY(r.role, st.col_text(1));
+  KORVANE_TRY(r.enemy, st.col_text(2));
+  KORVANE_TRY(r.enemy_role, st.col_text(3));
+  KORVANE_TRY(r.item_id, st.col_i32(4));
+  KORVANE_TRY(r.games, st.col_i32(5));
+  KORVANE_TRY(r.wins, st.col_i32(6));
+  KORVANE_TRY(r.win_rate, st.col_f32(7));
   return r;
 }
 
 sqlite::SqlResult<PopularBuildItem> popular_from_row(const sqlite::Row& st) {
   PopularBuildItem r;
-  KORVANE_SQL_COL(r.champion_name, st.col_text(0));
-  KORVANE_SQL_COL(r.role, st.col_text(1));
-  KORVANE_SQL_COL(r.item_id, st.col_i32(2));
-  KORVANE_SQL_COL(r.games, st.col_i32(3));
-  KORVANE_SQL_COL(r.wins, st.col_i32(4));
-  KORVANE_SQL_COL(r.win_rate, st.col_f32(5));
-  KORVANE_SQL_COL(r.pick_rate, st.col_f32(6));
-  KORVANE_SQL_COL(r.item_order, st.col_i32(7));
+  KORVANE_TRY(r.champion_name, st.col_text(0));
+  KORVANE_TRY(r.role, st.col_text(1));
+  KORVANE_TRY(r.item_id, st.col_i32(2));
+  KORVANE_TRY(r.games, st.col_i32(3));
+  KORVANE_TRY(r.wins, st.col_i32(4));
+  KORVANE_TRY(r.win_rate, st.col_f32(5));
+  KORVANE_TRY(r.pick_rate, st.col_f32(6));
+  KORVANE_TRY(r.item_order, st.col_i32(7));
   return r;
 }
 
 sqlite::SqlResult<ChampionDamageProfile> profile_from_row(const sqlite::Row& st) {
   ChampionDamageProfile r;
   double share = 0;
-  KORVANE_SQL_COL(r.champion_name, st.col_text(0));
-  KORVANE_SQL_COL(r.games, st.col_i32(1));
-  KORVANE_SQL_COL(share, st.col_f64(2));
+  KORVANE_TRY(r.champion_name, st.col_text(0));
+  KORVANE_TRY(r.games, st.col_i32(1));
+  KORVANE_TRY(share, st.col_f64(2));
   r.pct_physical = static_cast<float>(share);
-  KORVANE_SQL_COL(share, st.col_f64(3));
+  KORVANE_TRY(share, st.col_f64(3));
   r.pct_magic = static_cast<float>(share);
-  KORVANE_SQL_COL(share, st.col_f64(4));
+  KORVANE_TRY(share, st.col_f64(4));
   r.pct_true = static_cast<float>(share);
   return r;
 }

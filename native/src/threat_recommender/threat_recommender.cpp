@@ -95,10 +95,12 @@ std::optional<std::vector<ThreatCategoryStat>> run_categories(const ThreatRecomm
                                                               sqlite::Params params, bool has_stderr) {
   auto rows = rec.connection.all(sql, params, [&](const sqlite::Row& row) -> sqlite::SqlResult<ThreatCategoryStat> {
     ThreatCategoryStat s;
-    KORVANE_SQL_COL(s.category, row.col_text(0));
-    KORVANE_SQL_COL(s.sample_size, row.col_u32(1));
-    KORVANE_SQL_COL(s.winrate, row.col_f64(2));
-    if (has_stderr) KORVANE_SQL_COL(s.winrate_stderr, row.col_f64(3));
+    KORVANE_TRY(s.category, row.col_text(0));
+    KORVANE_TRY(s.sample_size, row.col_u32(1));
+    KORVANE_TRY(s.winrate, row.col_f64(2));
+    if (has_stderr) {
+      KORVANE_TRY(s.winrate_stderr, row.col_f64(3));
+    }
     s.display_name = name_or_key(rec.category_names, s.category);
     return s;
   });
