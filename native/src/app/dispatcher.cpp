@@ -58,7 +58,7 @@ Answer cmd_get_threat_recommendation(AppState& s, const JsonValue& args, std::st
   KORVANE_ARG(a, enemy, required("enemyChampionId", read_i64));
   KORVANE_ARG(a, gold, required("goldDiff", read_i32));
   return answer(get_threat_recommendation(s.threat_recommender.get(), s.champion_tags, *role, *enemy, *gold),
-                threat_recommendation_json);
+                to_json<ThreatRecommendation>);
 }
 
 Answer cmd_get_optimal_build(AppState& s, const JsonValue& args, std::string_view name) {

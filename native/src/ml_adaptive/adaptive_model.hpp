@@ -76,7 +76,7 @@ std::optional<float> model_win_probability(const AdaptiveModel& model, const Ada
 struct LockedAdaptiveModel {
   explicit LockedAdaptiveModel(AdaptiveModel m) : model(std::move(m)) {}
   std::mutex mutex;
-  AdaptiveModel model;  // guarded by mutex
+  AdaptiveModel model;    // guarded by mutex
   bool poisoned = false;  // guarded by mutex: a holder ended by an exception
 };
 

@@ -159,42 +159,4 @@ std::vector<AdaptiveItemRecommendation> predict_adaptive_items(const AdaptiveMod
   return out;
 }
 
-void write_game_context(JsonWriter& w, const GameContext& c) {
-  w.begin_object();
-  w.key("gamePhase").str(c.gamePhase);
-  w.key("goldState").str(c.goldState);
-  w.end_object();
-}
-
-void write_adaptive_item_recommendation(JsonWriter& w, const AdaptiveItemRecommendation& r) {
-  w.begin_object();
-  w.key("itemId").i64(r.itemId);
-  w.key("winProbability").f32(r.winProbability);
-  w.key("deltaVsBaseline").f32(r.deltaVsBaseline);
-  w.key("confidence").f32(r.confidence);
-  w.key("reasoning").str(r.reasoning);
-  w.key("counteredThreats").begin_array();
-  for (const auto& t : r.counteredThreats) write_adaptive_threat(w, t);
-  w.end_array();
-  w.key("compositionSummary");
-  write_composition_summary(w, r.compositionSummary);
-  w.key("recommendationReason").str(r.recommendationReason);
-  w.end_object();
-}
-
-void write_adaptive_recommendation(JsonWriter& w, const AdaptiveRecommendation& r) {
-  w.begin_object();
-  w.key("items").begin_array();
-  for (const auto& i : r.items) write_adaptive_item_recommendation(w, i);
-  w.end_array();
-  w.key("modelVersion").str(r.modelVersion);
-  w.key("gameContext");
-  write_game_context(w, r.gameContext);
-  w.end_object();
-}
-
-std::string adaptive_recommendation_json(const AdaptiveRecommendation& r) {
-  return json_text([&](JsonWriter& w) { write_adaptive_recommendation(w, r); });
-}
-
 }  // namespace korvane

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/json_writer.hpp"
+#include "common/json_record.hpp"
 #include "db/live_records.hpp"
 #include "ml_adaptive/adaptive_model.hpp"
 #include "ml_adaptive/adaptive_profile.hpp"
@@ -16,6 +16,15 @@ struct GameContext {
   std::string gamePhase;  // "early", "mid", "late"
   std::string goldState;  // "behind", "even", "ahead"
   bool operator==(const GameContext&) const = default;
+};
+
+template <>
+struct JsonRecord<GameContext> {
+  static constexpr std::string_view name = "struct GameContext";
+  static constexpr auto fields = std::tuple{
+      field("gamePhase", &GameContext::gamePhase),
+      field("goldState", &GameContext::goldState),
+  };
 };
 
 struct AdaptiveItemRecommendation {
@@ -29,10 +38,35 @@ struct AdaptiveItemRecommendation {
   std::string recommendationReason;
 };
 
+template <>
+struct JsonRecord<AdaptiveItemRecommendation> {
+  static constexpr std::string_view name = "struct AdaptiveItemRecommendation";
+  static constexpr auto fields = std::tuple{
+      field("itemId", &AdaptiveItemRecommendation::itemId),
+      field("winProbability", &AdaptiveItemRecommendation::winProbability),
+      field("deltaVsBaseline", &AdaptiveItemRecommendation::deltaVsBaseline),
+      field("confidence", &AdaptiveItemRecommendation::confidence),
+      field("reasoning", &AdaptiveItemRecommendation::reasoning),
+      field("counteredThreats", &AdaptiveItemRecommendation::counteredThreats),
+      field("compositionSummary", &AdaptiveItemRecommendation::compositionSummary),
+      field("recommendationReason", &AdaptiveItemRecommendation::recommendationReason),
+  };
+};
+
 struct AdaptiveRecommendation {
   std::vector<AdaptiveItemRecommendation> items;
   std::string modelVersion = "1.0.0";
   GameContext gameContext;
+};
+
+template <>
+struct JsonRecord<AdaptiveRecommendation> {
+  static constexpr std::string_view name = "struct AdaptiveRecommendation";
+  static constexpr auto fields = std::tuple{
+      field("items", &AdaptiveRecommendation::items),
+      field("modelVersion", &AdaptiveRecommendation::modelVersion),
+      field("gameContext", &AdaptiveRecommendation::gameContext),
+  };
 };
 
 // Column names of the feature row, by index.
@@ -59,10 +93,5 @@ GameContext game_context(double game_time, int32_t my_gold);
 // At most `count` scored candidates, most probable first.
 std::vector<AdaptiveItemRecommendation> predict_adaptive_items(const AdaptiveModel& model, const LiveGameState& state,
                                                                size_t count);
-
-void write_game_context(JsonWriter& w, const GameContext& c);
-void write_adaptive_item_recommendation(JsonWriter& w, const AdaptiveItemRecommendation& r);
-void write_adaptive_recommendation(JsonWriter& w, const AdaptiveRecommendation& r);
-std::string adaptive_recommendation_json(const AdaptiveRecommendation& r);
 
 }  // namespace korvane

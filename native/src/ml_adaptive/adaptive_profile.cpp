@@ -232,24 +232,4 @@ std::string recommendation_reason(uint32_t item_id, const CompositionSummary& su
   return "Strong general choice";
 }
 
-void write_composition_summary(JsonWriter& w, const CompositionSummary& s) {
-  w.begin_object();
-  w.key("physicalRatio").f32(s.physicalRatio);
-  w.key("magicRatio").f32(s.magicRatio);
-  w.key("tankCount").i64(s.tankCount);
-  w.key("assassinCount").i64(s.assassinCount);
-  w.key("dominantPattern").str(s.dominantPattern);
-  w.end_object();
-}
-
-void write_adaptive_threat(JsonWriter& w, const AdaptiveThreat& t) {
-  w.begin_object();
-  w.key("championId").i64(t.championId);
-  w.key("championName").str(t.championName);
-  w.key("archetype").str(t.archetype);
-  w.key("threatContribution").f32(t.threatContribution);
-  w.key("isPrimary").boolean(t.isPrimary);
-  w.end_object();
-}
-
 }  // namespace korvane

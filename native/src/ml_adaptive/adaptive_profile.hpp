@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/json_writer.hpp"
+#include "common/json_record.hpp"
 #include "db/live_records.hpp"
 #include "ml_adaptive/adaptive_model.hpp"
 
@@ -26,6 +26,18 @@ struct CompositionSummary {
   bool operator==(const CompositionSummary&) const = default;
 };
 
+template <>
+struct JsonRecord<CompositionSummary> {
+  static constexpr std::string_view name = "struct CompositionSummary";
+  static constexpr auto fields = std::tuple{
+      field("physicalRatio", &CompositionSummary::physicalRatio),
+      field("magicRatio", &CompositionSummary::magicRatio),
+      field("tankCount", &CompositionSummary::tankCount),
+      field("assassinCount", &CompositionSummary::assassinCount),
+      field("dominantPattern", &CompositionSummary::dominantPattern),
+  };
+};
+
 struct AdaptiveThreat {
   int32_t championId = 0;
   std::string championName;
@@ -33,6 +45,18 @@ struct AdaptiveThreat {
   float threatContribution = 0;
   bool isPrimary = false;
   bool operator==(const AdaptiveThreat&) const = default;
+};
+
+template <>
+struct JsonRecord<AdaptiveThreat> {
+  static constexpr std::string_view name = "struct AdaptiveThreat";
+  static constexpr auto fields = std::tuple{
+      field("championId", &AdaptiveThreat::championId),
+      field("championName", &AdaptiveThreat::championName),
+      field("archetype", &AdaptiveThreat::archetype),
+      field("threatContribution", &AdaptiveThreat::threatContribution),
+      field("isPrimary", &AdaptiveThreat::isPrimary),
+  };
 };
 
 enum class DefenceType { None, Armor, MagicResist, Health };
@@ -57,8 +81,5 @@ DefenceType item_defence_type(uint32_t item_id);
 std::vector<AdaptiveThreat> countered_threats(uint32_t item_id, const std::vector<EnemyState>& enemies,
                                               const std::vector<float>& weights);
 std::string recommendation_reason(uint32_t item_id, const CompositionSummary& summary, size_t countered);
-
-void write_composition_summary(JsonWriter& w, const CompositionSummary& s);
-void write_adaptive_threat(JsonWriter& w, const AdaptiveThreat& t);
 
 }  // namespace korvane

@@ -152,20 +152,6 @@ std::string explain(std::string_view role, const std::string& archetype_display,
 
 }  // namespace
 
-std::string_view evidence_level_name(EvidenceLevel level) {
-  switch (level) {
-    case EvidenceLevel::Specific:
-      return "Specific";
-    case EvidenceLevel::ArchetypeOnly:
-      return "ArchetypeOnly";
-    case EvidenceLevel::RoleOnly:
-      return "RoleOnly";
-    case EvidenceLevel::General:
-      return "General";
-  }
-  return "General";
-}
-
 Result<ThreatRecommender, sqlite::Error> open_threat_recommender(std::string_view path) {
   auto conn = sqlite::Db::open(path, sqlite::kReadOnly | sqlite::kUri | sqlite::kNoMutex);
   if (!conn) return err(std::move(conn).error());
@@ -232,35 +218,6 @@ ThreatRecommendation recommend_for_threat(const ThreatRecommender& rec, std::str
   out.categories = std::move(categories);
   out.evidence_level = level;
   return out;
-}
-
-void write_threat_category_stat(JsonWriter& w, const ThreatCategoryStat& s) {
-  w.begin_object();
-  w.key("category").str(s.category);
-  w.key("displayName").str(s.display_name);
-  w.key("winrate").f64(s.winrate);
-  w.key("sampleSize").u64(s.sample_size);
-  w.key("winrateStderr").f64(s.winrate_stderr);
-  w.key("deltaVsBaseline").f64(s.delta_vs_baseline);
-  w.end_object();
-}
-
-void write_threat_recommendation(JsonWriter& w, const ThreatRecommendation& r) {
-  w.begin_object();
-  w.key("threatArchetype").str(r.threat_archetype);
-  w.key("threatDisplayName").str(r.threat_display_name);
-  w.key("goldBucket").str(r.gold_bucket);
-  w.key("goldDisplay").str(r.gold_display);
-  w.key("categories").begin_array();
-  for (const auto& c : r.categories) write_threat_category_stat(w, c);
-  w.end_array();
-  w.key("evidenceLevel").str(evidence_level_name(r.evidence_level));
-  w.key("explanation").str(r.explanation);
-  w.end_object();
-}
-
-std::string threat_recommendation_json(const ThreatRecommendation& r) {
-  return json_text([&](JsonWriter& w) { write_threat_recommendation(w, r); });
 }
 
 }  // namespace korvane

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/json_writer.hpp"
+#include "common/json_record.hpp"
 #include "common/result.hpp"
 #include "common/sqlite.hpp"
 
@@ -15,8 +15,15 @@ namespace korvane {
 
 enum class EvidenceLevel { Specific, ArchetypeOnly, RoleOnly, General };
 
-// "Specific", "ArchetypeOnly", "RoleOnly", "General".
-std::string_view evidence_level_name(EvidenceLevel level);
+template <>
+struct JsonEnum<EvidenceLevel> {
+  static constexpr std::array values = {
+      std::pair{EvidenceLevel::Specific, std::string_view("Specific")},
+      std::pair{EvidenceLevel::ArchetypeOnly, std::string_view("ArchetypeOnly")},
+      std::pair{EvidenceLevel::RoleOnly, std::string_view("RoleOnly")},
+      std::pair{EvidenceLevel::General, std::string_view("General")},
+  };
+};
 
 struct ThreatCategoryStat {
   std::string category;      // item_category as stored
@@ -27,6 +34,19 @@ struct ThreatCategoryStat {
   double delta_vs_baseline = 0;  // 0 without a baseline row
 };
 
+template <>
+struct JsonRecord<ThreatCategoryStat> {
+  static constexpr std::string_view name = "struct ThreatCategoryStat";
+  static constexpr auto fields = std::tuple{
+      field("category", &ThreatCategoryStat::category),
+      field("displayName", &ThreatCategoryStat::display_name),
+      field("winrate", &ThreatCategoryStat::winrate),
+      field("sampleSize", &ThreatCategoryStat::sample_size),
+      field("winrateStderr", &ThreatCategoryStat::winrate_stderr),
+      field("deltaVsBaseline", &ThreatCategoryStat::delta_vs_baseline),
+  };
+};
+
 struct ThreatRecommendation {
   std::string threat_archetype;
   std::string threat_display_name;
@@ -35,6 +55,20 @@ struct ThreatRecommendation {
   std::vector<ThreatCategoryStat> categories;  // best first
   EvidenceLevel evidence_level = EvidenceLevel::General;
   std::string explanation;
+};
+
+template <>
+struct JsonRecord<ThreatRecommendation> {
+  static constexpr std::string_view name = "struct ThreatRecommendation";
+  static constexpr auto fields = std::tuple{
+      field("threatArchetype", &ThreatRecommendation::threat_archetype),
+      field("threatDisplayName", &ThreatRecommendation::threat_display_name),
+      field("goldBucket", &ThreatRecommendation::gold_bucket),
+      field("goldDisplay", &ThreatRecommendation::gold_display),
+      field("categories", &ThreatRecommendation::categories),
+      field("evidenceLevel", &ThreatRecommendation::evidence_level),
+      field("explanation", &ThreatRecommendation::explanation),
+  };
 };
 
 // The connection serialises its own statements; callers still hold a lock
@@ -62,9 +96,5 @@ std::string classify_threat_archetype(const std::vector<std::string>& tags);
 std::string_view gold_bucket_key(int32_t gold_diff);
 // "significantly behind" ... "significantly ahead".
 std::string_view gold_phrase(int32_t gold_diff);
-
-void write_threat_category_stat(JsonWriter& w, const ThreatCategoryStat& s);
-void write_threat_recommendation(JsonWriter& w, const ThreatRecommendation& r);
-std::string threat_recommendation_json(const ThreatRecommendation& r);
 
 }  // namespace korvane

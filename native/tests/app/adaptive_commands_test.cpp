@@ -48,6 +48,6 @@ TEST(adaptive_commands, with_a_model) {
   s.myItems.assign(model->model.candidate_items.begin(), model->model.candidate_items.end());
   auto empty = get_adaptive_recommendation(model, s);
   ASSERT_TRUE(empty);
-  EXPECT_EQ(adaptive_recommendation_json(*empty),
+  EXPECT_EQ(to_json(*empty),
             "{\"items\":[],\"modelVersion\":\"1.0.0\",\"gameContext\":{\"gamePhase\":\"mid\",\"goldState\":\"even\"}}");
 }

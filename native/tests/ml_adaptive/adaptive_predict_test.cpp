@@ -280,7 +280,7 @@ TEST(adaptive_predict, json) {
   item.recommendationReason = "Counters heavy AD composition (1 threats)";
   r.items.push_back(item);
   EXPECT_EQ(
-      adaptive_recommendation_json(r),
+      to_json(r),
       "{\"items\":[{\"itemId\":3075,\"winProbability\":0.55,\"deltaVsBaseline\":0.050000012,"
       "\"confidence\":0.7,\"reasoning\":\"Slight edge\",\"counteredThreats\":[{\"championId\":22,"
       "\"championName\":\"Ash\",\"archetype\":\"adc\",\"threatContribution\":0.5,\"isPrimary\":true}],"
@@ -292,7 +292,7 @@ TEST(adaptive_predict, json) {
   none.gameContext = {"early", "behind"};
   none.items.push_back({});
   none.items[0].winProbability = std::numeric_limits<float>::quiet_NaN();
-  EXPECT_EQ(adaptive_recommendation_json(none),
+  EXPECT_EQ(to_json(none),
             "{\"items\":[{\"itemId\":0,\"winProbability\":null,\"deltaVsBaseline\":0.0,\"confidence\":0.0,"
             "\"reasoning\":\"\",\"counteredThreats\":[],\"compositionSummary\":{\"physicalRatio\":0.0,"
             "\"magicRatio\":0.0,\"tankCount\":0,\"assassinCount\":0,\"dominantPattern\":\"mixed\"},"

@@ -203,9 +203,9 @@ TEST(adaptive_profile, recommendation_reasons) {
 TEST(adaptive_profile, json) {
   JsonWriter w;
   w.begin_array();
-  write_composition_summary(w, {0.4f, 0.6f, 1, 2, "heavy_ap"});
-  write_adaptive_threat(w, {-7, "Q\"x", "mage", 1.0f / 3, false});
-  write_adaptive_threat(w, {1, "", "adc", std::numeric_limits<float>::quiet_NaN(), true});
+  write_json(w, CompositionSummary{0.4f, 0.6f, 1, 2, "heavy_ap"});
+  write_json(w, AdaptiveThreat{-7, "Q\"x", "mage", 1.0f / 3, false});
+  write_json(w, AdaptiveThreat{1, "", "adc", std::numeric_limits<float>::quiet_NaN(), true});
   w.end_array();
   EXPECT_EQ(w.text(),
             "[{\"physicalRatio\":0.4,\"magicRatio\":0.6,\"tankCount\":1,\"assassinCount\":2,"

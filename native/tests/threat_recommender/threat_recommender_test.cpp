@@ -336,7 +336,7 @@ TEST(threat_recommender, json_form) {
           {{"MIDDLE", "armor", 0.5113}});
   auto rec = open_or_die(dir / "threat_stats.db");
   auto out = recommend_for_threat(rec, "MIDDLE", "ad_assassin", 1000);
-  EXPECT_EQ(threat_recommendation_json(out),
+  EXPECT_EQ(to_json(out),
             "{\"threatArchetype\":\"ad_assassin\",\"threatDisplayName\":\"AD Assassin\",\"goldBucket\":\"ahead_1k\","
             "\"goldDisplay\":\"1-2k ahead\",\"categories\":[{\"category\":\"armor\",\"displayName\":\"Armor\","
             "\"winrate\":0.5423,\"sampleSize\":412,\"winrateStderr\":0.0245,\"deltaVsBaseline\":" +
@@ -346,7 +346,7 @@ TEST(threat_recommender, json_form) {
 
   ThreatRecommendation empty;
   empty.threat_archetype = "x";
-  EXPECT_EQ(threat_recommendation_json(empty),
+  EXPECT_EQ(to_json(empty),
             "{\"threatArchetype\":\"x\",\"threatDisplayName\":\"\",\"goldBucket\":\"\",\"goldDisplay\":\"\","
             "\"categories\":[],\"evidenceLevel\":\"General\",\"explanation\":\"\"}");
 }
