@@ -11,31 +11,17 @@ namespace {
 // Length of the well-formed sequence at s[i], or 0 with `bad` = length of the
 // maximal ill-formed subpart (at least 1).
 size_t utf8_seq(std::string_view s, size_t i, size_t& bad) {
-  auto b = static_cast<unsigned char>(s[i]);
+  const Utf8Lead lead = utf8_lead(static_cast<unsigned char>(s[i]));
   bad = 1;
-  if (b < 0x80) return 1;
-  size_t need;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (b >= 0xC2 && b <= 0xDF) {
-    need = 1;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    need = 2;
-    if (b == 0xE0) lo = 0xA0;
-    if (b == 0xED) hi = 0x9F;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    need = 3;
-    if (b == 0xF0) lo = 0x90;
-    if (b == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
-  }
+  if (!lead.valid) return 0;
+  const auto need = static_cast<size_t>(lead.continuations);
   for (size_t k = 1; k <= need; ++k) {
     if (i + k >= s.size()) {
       bad = k;
       return 0;
     }
     auto c = static_cast<unsigned char>(s[i + k]);
-    unsigned char l = k == 1 ? lo : 0x80, h = k == 1 ? hi : 0xBF;
+    unsigned char l = k == 1 ? lead.first_lo : 0x80, h = k == 1 ? lead.first_hi : 0xBF;
     if (c < l || c > h) {
       bad = k;
       return 0;

@@ -6,6 +6,25 @@
 
 namespace korvane {
 
+// The lead byte of a UTF-8 character: the count of continuation bytes that
+// follow and the range allowed for the first of them (the others take
+// 0x80..0xBF). This is the one UTF-8 rule (no overlongs, surrogates or values
+// past U+10FFFF); readers that stream their input check with it byte by byte.
+struct Utf8Lead {
+  bool valid = false;  // false: not a lead byte (a continuation, 0xC0, 0xC1, 0xF5..0xFF)
+  int continuations = 0;
+  unsigned char first_lo = 0x80;
+  unsigned char first_hi = 0xBF;
+};
+constexpr Utf8Lead utf8_lead(unsigned char b) {
+  using u8 = unsigned char;
+  if (b < 0x80) return {true, 0};
+  if (b >= 0xC2 && b <= 0xDF) return {true, 1};
+  if (b >= 0xE0 && b <= 0xEF) return {true, 2, u8(b == 0xE0 ? 0xA0 : 0x80), u8(b == 0xED ? 0x9F : 0xBF)};
+  if (b >= 0xF0 && b <= 0xF4) return {true, 3, u8(b == 0xF0 ? 0x90 : 0x80), u8(b == 0xF4 ? 0x8F : 0xBF)};
+  return {};
+}
+
 // True when `s` is well-formed UTF-8 (no overlongs, surrogates or values past U+10FFFF).
 bool is_valid_utf8(std::string_view s);
 // `s` with every ill-formed sequence replaced by U+FFFD (one per maximal subpart).

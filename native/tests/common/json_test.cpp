@@ -207,3 +207,30 @@ TEST(text, fixed_and_fill) {
   EXPECT_EQ(utf8_lossy("a\xE2\x82"), "a\xEF\xBF\xBD");
   EXPECT_FALSE(is_valid_utf8("\xED\xA0\x80"));  // surrogate
 }
+
+TEST(text, utf8_boundaries) {
+  struct Row {
+    const char* s;
+    bool valid;
+  };
+  const Row rows[] = {
+      {"\x7F", true},
+      {"\xC2\x80", true},
+      {"\xC1\xBF", false},
+      {"\xDF\xBF", true},
+      {"\xE0\xA0\x80", true},
+      {"\xE0\x9F\xBF", false},
+      {"\xED\x9F\xBF", true},
+      {"\xED\xA0\x80", false},
+      {"\xEF\xBF\xBF", true},
+      {"\xF0\x90\x80\x80", true},
+      {"\xF0\x8F\xBF\xBF", false},
+      {"\xF4\x8F\xBF\xBF", true},
+      {"\xF4\x90\x80\x80", false},
+      {"\xF5\x80\x80\x80", false},
+      {"\x80", false},
+      {"\xE2\x82", false},
+  };
+  for (const auto& r : rows) EXPECT_EQ(is_valid_utf8(r.s), r.valid) << testing::PrintToString(r.s);
+  EXPECT_EQ(utf8_lossy("\xF0\x90\x80 x\xC0"), "\xEF\xBF\xBD x\xEF\xBF\xBD");
+}
