@@ -7,8 +7,7 @@ namespace {
 
 template <class T>
 Result<T, std::string> or_text(DbResult<T>&& r) {
-  if (!r) return err(r.error().message());
-  return std::move(*r);
+  return std::move(r).transform_error(&DbError::message);
 }
 
 }  // namespace

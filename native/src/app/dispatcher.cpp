@@ -118,11 +118,10 @@ Answer cmd_get_recommendation(AppState& s, const JsonValue& args, std::string_vi
   KORVANE_ARG(a, champion, required("champion", read_string));
   KORVANE_ARG(a, role, required("role", read_string));
   KORVANE_ARG(a, enemies, required("enemies", list_of<read_string>));
-  auto match_db = open_recommendation_match_db(resolve_data_paths(s.settings.project_dir));
-  if (!match_db) return err(std::move(match_db).error());
+  KORVANE_TRY(const auto& match_db, open_recommendation_match_db(resolve_data_paths(s.settings.project_dir)));
   auto r = [&] {
     auto db = s.db.lock();
-    return recommend_from_match_db(*match_db, *db, *champion, *role, *enemies);
+    return recommend_from_match_db(match_db, *db, *champion, *role, *enemies);
   }();
   return answer(std::move(r), to_json<BuildRecommendation>);
 }

@@ -20,12 +20,11 @@ ItemMap to_item_map(std::vector<Item> items) {
 
 // No own or enemy items, 20000 gold, legendary items of 2000 gold or more.
 Result<OptimalBuild, std::string> default_build(const Database& db) {
-  auto items = list_items(db);
-  if (!items) return err(items.error().message());
+  KORVANE_TRY(auto items, list_items(db).transform_error(&DbError::message));
   BuildConstraints constraints;
   constraints.gold_budget = 20000;
   constraints.min_item_gold = 2000;
-  return optimize_build(to_item_map(std::move(*items)), StatGoldValues{}, {}, {}, constraints);
+  return optimize_build(to_item_map(std::move(items)), StatGoldValues{}, {}, {}, constraints);
 }
 
 }  // namespace
@@ -33,9 +32,8 @@ Result<OptimalBuild, std::string> default_build(const Database& db) {
 Result<MatchDb, std::string> open_recommendation_match_db(const std::filesystem::path& match_db_path) {
   auto match_db = open_match_db(match_db_path);
   if (!match_db) return err(fill("Match database error: {}. Run data sync first.", {match_db.error().message()}));
-  auto tables = has_required_tables(*match_db);
-  if (!tables) return err(tables.error().message());
-  if (!*tables)
+  KORVANE_TRY(const bool tables, has_required_tables(*match_db).transform_error(&MatchDbError::message));
+  if (!tables)
     return err(
         std::string("Match database missing required tables. Run: sqlite3 data/matches.db < data/aggregation.sql"));
   return std::move(*match_db);
@@ -44,15 +42,13 @@ Result<MatchDb, std::string> open_recommendation_match_db(const std::filesystem:
 Result<BuildRecommendation, std::string> recommend_from_match_db(const MatchDb& match_db, const Database& db,
                                                                  const std::string& champion, const std::string& role,
                                                                  const std::vector<std::string>& enemies) {
-  auto items = list_items(db);
-  if (!items) return err(items.error().message());
-  if (items->empty()) return err(std::string("No items in database. Click 'Sync Items' first."));
-  const ItemMap item_map = to_item_map(std::move(*items));
+  KORVANE_TRY(auto items, list_items(db).transform_error(&DbError::message));
+  if (items.empty()) return err(std::string("No items in database. Click 'Sync Items' first."));
+  const ItemMap item_map = to_item_map(std::move(items));
 
-  auto profiles = get_champion_damage_profiles(match_db, 5);
-  if (!profiles) return err(profiles.error().message());
+  KORVANE_TRY(auto profiles, get_champion_damage_profiles(match_db, 5).transform_error(&MatchDbError::message));
   DamageProfileMap profile_map;
-  for (auto& p : *profiles) {
+  for (auto& p : profiles) {
     std::string name = p.champion_name;
     profile_map.insert_or_assign(std::move(name), std::move(p));
   }
@@ -68,16 +64,14 @@ Result<BuildRecommendation, std::string> get_recommendation(const std::filesyste
                                                             const Database& db, const std::string& champion,
                                                             const std::string& role,
                                                             const std::vector<std::string>& enemies) {
-  auto match_db = open_recommendation_match_db(match_db_path);
-  if (!match_db) return err(std::move(match_db).error());
-  return recommend_from_match_db(*match_db, db, champion, role, enemies);
+  KORVANE_TRY(const auto& match_db, open_recommendation_match_db(match_db_path));
+  return recommend_from_match_db(match_db, db, champion, role, enemies);
 }
 
 Result<float, std::string> get_gold_efficiency(const Database& db, int32_t itemId) {
-  auto item = get_item_by_id(db, itemId);
-  if (!item) return err(item.error().message());
-  if (!*item) return err(fill("Item {} not found", {to_decimal(itemId)}));
-  return gold_efficiency(StatGoldValues{}, **item);
+  KORVANE_TRY(const auto& item, get_item_by_id(db, itemId).transform_error(&DbError::message));
+  if (!item) return err(fill("Item {} not found", {to_decimal(itemId)}));
+  return gold_efficiency(StatGoldValues{}, *item);
 }
 
 Result<OptimalBuild, std::string> get_optimal_build(const Database& db, int32_t myChampionId,
@@ -88,10 +82,9 @@ Result<OptimalBuild, std::string> get_optimal_build(const Database& db, int32_t 
 }
 
 Result<std::string, std::string> test_engine(const Database& db) {
-  auto build = default_build(db);
-  if (!build) return err(std::move(build).error());
+  KORVANE_TRY(const auto& build, default_build(db));
   return fill("Generated build with {} items, total cost: {}",
-              {to_decimal(uint64_t{build->items.size()}), to_decimal(build->total_cost)});
+              {to_decimal(uint64_t{build.items.size()}), to_decimal(build.total_cost)});
 }
 
 }  // namespace korvane

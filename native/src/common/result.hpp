@@ -12,6 +12,7 @@
 //
 // A Result never converts from another Result or from std::optional: their
 // bool conversion would turn a failure into a success.
+#include <functional>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -98,27 +99,27 @@ class [[nodiscard]] Result {
     using R = std::remove_cvref_t<std::invoke_result_t<F, const T&>>;
     static_assert(result_detail::is_result<R>::value && std::is_same_v<typename R::error_type, E>);
     if (!has_value()) return R(err(error()));
-    return std::forward<F>(f)(value());
+    return std::invoke(std::forward<F>(f), value());
   }
   template <class F>
   auto and_then(F&& f) && {
     using R = std::remove_cvref_t<std::invoke_result_t<F, T&&>>;
     static_assert(result_detail::is_result<R>::value && std::is_same_v<typename R::error_type, E>);
     if (!has_value()) return R(err(std::move(error())));
-    return std::forward<F>(f)(std::move(value()));
+    return std::invoke(std::forward<F>(f), std::move(value()));
   }
 
-  // f(error) -> G; a value passes through.
+  // f(error) -> G (f may be a member function such as &DbError::message); a value passes through.
   template <class F>
   auto transform_error(F&& f) const& {
     using G = std::remove_cvref_t<std::invoke_result_t<F, const E&>>;
-    if (!has_value()) return Result<T, G>(err(std::forward<F>(f)(error())));
+    if (!has_value()) return Result<T, G>(err(std::invoke(std::forward<F>(f), error())));
     return Result<T, G>(std::in_place, value());
   }
   template <class F>
   auto transform_error(F&& f) && {
     using G = std::remove_cvref_t<std::invoke_result_t<F, E&&>>;
-    if (!has_value()) return Result<T, G>(err(std::forward<F>(f)(std::move(error()))));
+    if (!has_value()) return Result<T, G>(err(std::invoke(std::forward<F>(f), std::move(error()))));
     return Result<T, G>(std::in_place, std::move(value()));
   }
 
@@ -151,19 +152,19 @@ class [[nodiscard]] Result<void, E> {
     using R = std::remove_cvref_t<std::invoke_result_t<F>>;
     static_assert(result_detail::is_result<R>::value && std::is_same_v<typename R::error_type, E>);
     if (!has_value()) return R(err(error()));
-    return std::forward<F>(f)();
+    return std::invoke(std::forward<F>(f));
   }
 
   template <class F>
   auto transform_error(F&& f) const& {
     using G = std::remove_cvref_t<std::invoke_result_t<F, const E&>>;
-    if (!has_value()) return Result<void, G>(err(std::forward<F>(f)(error())));
+    if (!has_value()) return Result<void, G>(err(std::invoke(std::forward<F>(f), error())));
     return Result<void, G>();
   }
   template <class F>
   auto transform_error(F&& f) && {
     using G = std::remove_cvref_t<std::invoke_result_t<F, E&&>>;
-    if (!has_value()) return Result<void, G>(err(std::forward<F>(f)(std::move(*e_))));
+    if (!has_value()) return Result<void, G>(err(std::invoke(std::forward<F>(f), std::move(*e_))));
     return Result<void, G>();
   }
 
