@@ -153,9 +153,8 @@ std::string explain(std::string_view role, const std::string& archetype_display,
 }  // namespace
 
 Result<ThreatRecommender, sqlite::Error> open_threat_recommender(std::string_view path) {
-  auto conn = sqlite::Db::open(path, sqlite::kReadOnly | sqlite::kUri | sqlite::kNoMutex);
-  if (!conn) return err(std::move(conn).error());
-  return ThreatRecommender{std::move(*conn), category_table(), archetype_table(), gold_bucket_table()};
+  KORVANE_TRY(auto conn, sqlite::Db::open(path, sqlite::kReadOnly | sqlite::kUri | sqlite::kNoMutex));
+  return ThreatRecommender{std::move(conn), category_table(), archetype_table(), gold_bucket_table()};
 }
 
 std::string_view gold_bucket_key(int32_t gold_diff) {
