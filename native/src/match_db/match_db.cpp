@@ -96,8 +96,7 @@ sqlite::SqlResult<ChampionDamageProfile> profile_from_row(const sqlite::Row& st)
 
 template <class T>
 MatchDbResult<T> match_result(sqlite::SqlResult<T> r) {
-  if (!r) return err(to_match(std::move(r).error()));
-  return std::move(*r);
+  return std::move(r).transform_error(to_match);
 }
 
 }  // namespace
@@ -105,17 +104,16 @@ MatchDbResult<T> match_result(sqlite::SqlResult<T> r) {
 MatchDbResult<MatchDb> open_match_db(const std::filesystem::path& path) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec) || ec) return err(MatchDbError::not_found(path.string()));
-  auto conn = sqlite::Db::open(path.string(), sqlite::kReadOnly);
-  if (!conn) return err(to_match(std::move(conn).error()));
-  return MatchDb(std::move(*conn));
+  KORVANE_TRY(auto conn, sqlite::Db::open(path.string(), sqlite::kReadOnly).transform_error(to_match));
+  return MatchDb(std::move(conn));
 }
 
 MatchDbResult<bool> has_required_tables(const MatchDb& db) {
   for (const char* name : kRequiredTables) {
-    auto exists = match_result(db.sql().one(kTableExists, {name}, [](const sqlite::Row& r) { return r.col_bool(0); }));
-    if (!exists) return err(std::move(exists).error());
-    if (!*exists) return err(MatchDbError::sqlite("Query returned no rows"));
-    if (!**exists) return false;
+    KORVANE_TRY(const auto& exists,
+                match_result(db.sql().one(kTableExists, {name}, [](const sqlite::Row& r) { return r.col_bool(0); })));
+    if (!exists) return err(MatchDbError::sqlite("Query returned no rows"));
+    if (!*exists) return false;
   }
   return true;
 }
