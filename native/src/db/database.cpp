@@ -125,11 +125,7 @@ DbError to_db(sqlite::Error e) {
 
 template <class T>
 DbResult<T> db_result(sqlite::SqlResult<T> r) {
-  if (!r) return err(to_db(std::move(r).error()));
-  if constexpr (std::is_void_v<T>)
-    return {};
-  else
-    return std::move(*r);
+  return std::move(r).transform_error(to_db);
 }
 
 // Stored list texts that are not UTF-8 or do not read give the empty list.
@@ -202,10 +198,9 @@ DbResult<Database> open_item_db_at(const std::filesystem::path& file) {
     if (ec && !std::filesystem::is_directory(file.parent_path()))
       return err(DbError::sqlite("cannot create folder " + file.parent_path().string() + ": " + ec.message()));
   }
-  auto conn = sqlite::Db::open(file.string(), kOpenFlags);
-  if (!conn) return err(to_db(std::move(conn).error()));
-  Database db(std::move(*conn));
-  if (auto r = init_schema(db); !r) return err(std::move(r).error());
+  KORVANE_TRY(auto conn, db_result(sqlite::Db::open(file.string(), kOpenFlags)));
+  Database db(std::move(conn));
+  KORVANE_TRY_VOID(init_schema(db));
   return db;
 }
 
@@ -214,30 +209,14 @@ DbResult<void> init_schema(const Database& db) {
 }
 
 DbResult<uint32_t> count_items(const Database& db) {
-  auto n = db_result(db.sql().one(kCount, {}, [](const sqlite::Row& r) { return r.col_u32(0); }));
-  if (!n) return err(std::move(n).error());
-  if (!*n) return err(DbError::sqlite("Query returned no rows"));
-  return **n;
+  KORVANE_TRY(const auto& n, db_result(db.sql().one(kCount, {}, [](const sqlite::Row& r) { return r.col_u32(0); })));
+  if (!n) return err(DbError::sqlite("Query returned no rows"));
+  return *n;
 }
 
 DbResult<void> upsert_item(const Database& db, const Item& item) {
   const std::string stats = to_json(item.stats);
-  std::string from, into, tags;
-  {
-    JsonWriter w;
-    w.int_array(item.from);
-    from = w.take();
-  }
-  {
-    JsonWriter w;
-    w.int_array(item.into);
-    into = w.take();
-  }
-  {
-    JsonWriter w;
-    w.str_array(item.tags);
-    tags = w.take();
-  }
+  const std::string from = to_json(item.from), into = to_json(item.into), tags = to_json(item.tags);
   const std::string_view category = category_storage_text(item.category);
   const int64_t updated_at = now_unix_seconds();
   return db_result(db.sql().run(kUpsert, {item.id,
@@ -277,10 +256,10 @@ DbResult<std::optional<Item>> get_item_by_id(const Database& db, int32_t id) {
 }
 
 DbResult<std::unordered_set<int32_t>> load_legendary_item_ids(const Database& db) {
-  auto ids = db.sql().all(
-      kLegendaryIds, {}, [](const sqlite::Row& r) { return r.col_i32(0); }, sqlite::BadRow::Skip);
-  if (!ids) return err(to_db(std::move(ids).error()));
-  return std::unordered_set<int32_t>(ids->begin(), ids->end());
+  KORVANE_TRY(const auto& ids,
+              db_result(db.sql().all(
+                  kLegendaryIds, {}, [](const sqlite::Row& r) { return r.col_i32(0); }, sqlite::BadRow::Skip)));
+  return std::unordered_set<int32_t>(ids.begin(), ids.end());
 }
 
 DbResult<std::optional<std::string>> get_meta(const Database& db, const std::string& key) {
