@@ -130,9 +130,8 @@ SqlResult<void> Db::step_rows(std::string_view sql, Params params,
     rc = sqlite3_step(st.get());
     if (rc == SQLITE_DONE) return {};
     if (rc != SQLITE_ROW) return err(error_of(db, rc));
-    auto more = on_row(row);
-    if (!more) return err(std::move(more).error());
-    if (!*more) return {};
+    KORVANE_TRY(const bool more, on_row(row));
+    if (!more) return {};
   }
 }
 
@@ -143,8 +142,7 @@ SqlResult<void> Db::run(std::string_view sql, Params params) const {
 SqlResult<void> Db::each(std::string_view sql, Params params,
                          const std::function<SqlResult<void>(const Row&)>& on_row) const {
   return step_rows(sql, params, [&](const Row& row) -> SqlResult<bool> {
-    auto r = on_row(row);
-    if (!r) return err(std::move(r).error());
+    KORVANE_TRY_VOID(on_row(row));
     return true;
   });
 }
@@ -166,25 +164,22 @@ SqlResult<int64_t> Row::col_int64(int col) const {
 }
 
 SqlResult<int32_t> Row::col_i32(int col) const {
-  auto v = col_int64(col);
-  if (!v) return err(std::move(v).error());
-  if (*v < std::numeric_limits<int32_t>::min() || *v > std::numeric_limits<int32_t>::max())
-    return err(Error{"Integer " + to_decimal(*v) + " out of range at index " + std::to_string(col), SQLITE_RANGE});
-  return static_cast<int32_t>(*v);
+  KORVANE_TRY(const int64_t v, col_int64(col));
+  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+    return err(Error{"Integer " + to_decimal(v) + " out of range at index " + std::to_string(col), SQLITE_RANGE});
+  return static_cast<int32_t>(v);
 }
 
 SqlResult<uint32_t> Row::col_u32(int col) const {
-  auto v = col_int64(col);
-  if (!v) return err(std::move(v).error());
-  if (*v < 0 || *v > std::numeric_limits<uint32_t>::max())
-    return err(Error{"Integer " + to_decimal(*v) + " out of range at index " + std::to_string(col), SQLITE_RANGE});
-  return static_cast<uint32_t>(*v);
+  KORVANE_TRY(const int64_t v, col_int64(col));
+  if (v < 0 || v > std::numeric_limits<uint32_t>::max())
+    return err(Error{"Integer " + to_decimal(v) + " out of range at index " + std::to_string(col), SQLITE_RANGE});
+  return static_cast<uint32_t>(v);
 }
 
 SqlResult<bool> Row::col_bool(int col) const {
-  auto v = col_int64(col);
-  if (!v) return err(std::move(v).error());
-  return *v != 0;
+  KORVANE_TRY(const int64_t v, col_int64(col));
+  return v != 0;
 }
 
 SqlResult<std::string> Row::col_raw_text(int col) const {
@@ -203,9 +198,8 @@ SqlResult<std::string> Row::col_text(int col) const {
 
 SqlResult<std::optional<std::string>> Row::col_opt_text(int col) const {
   if (type(col) == Type::Null) return std::optional<std::string>{};
-  auto t = col_text(col);
-  if (!t) return err(std::move(t).error());
-  return std::optional<std::string>{std::move(*t)};
+  KORVANE_TRY(auto t, col_text(col));
+  return std::optional<std::string>{std::move(t)};
 }
 
 SqlResult<double> Row::col_f64(int col) const {
@@ -216,9 +210,8 @@ SqlResult<double> Row::col_f64(int col) const {
 }
 
 SqlResult<float> Row::col_f32(int col) const {
-  auto d = col_f64(col);
-  if (!d) return err(std::move(d).error());
-  return static_cast<float>(*d);
+  KORVANE_TRY(const double d, col_f64(col));
+  return static_cast<float>(d);
 }
 
 }  // namespace korvane::sqlite

@@ -144,7 +144,7 @@ auto Db::all(std::string_view sql, Params params, Convert&& convert, BadRow bad)
       return err(std::move(v).error());
     return true;
   });
-  if (!done) return err(std::move(done).error());
+  KORVANE_TRY_VOID(std::move(done));
   return out;
 }
 
@@ -154,12 +154,11 @@ auto Db::one(std::string_view sql, Params params, Convert&& convert) const
   using T = typename std::invoke_result_t<Convert&, const Row&>::value_type;
   std::optional<T> out;
   auto done = step_rows(sql, params, [&](const Row& row) -> SqlResult<bool> {
-    auto v = convert(row);
-    if (!v) return err(std::move(v).error());
-    out.emplace(std::move(*v));
+    KORVANE_TRY(auto v, convert(row));
+    out.emplace(std::move(v));
     return false;
   });
-  if (!done) return err(std::move(done).error());
+  KORVANE_TRY_VOID(std::move(done));
   return out;
 }
 
