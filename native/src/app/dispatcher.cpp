@@ -225,7 +225,7 @@ Answer cmd_get_ml_recommendation(AppState& s, const JsonValue& args, std::string
 Answer cmd_get_adaptive_recommendation(AppState& s, const JsonValue& args, std::string_view name) {
   ArgReader a(args, name);
   KORVANE_ARG(a, live, required("liveState", read_json<LiveGameState>));
-  return answer(get_adaptive_recommendation(s.adaptive_model, *live), adaptive_recommendation_json);
+  return answer(get_adaptive_recommendation(s.adaptive_model, *live), to_json<AdaptiveRecommendation>);
 }
 
 Answer cmd_check_adaptive_model_available(AppState& s, const JsonValue&, std::string_view) {
