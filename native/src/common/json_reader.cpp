@@ -1,5 +1,6 @@
 #include "common/json_reader.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -321,13 +322,29 @@ ReadResult<void> read_record(const JsonValue& v, const RecordSpec& layout, const
   }
   if (v.kind != JsonValue::Kind::Object) return err(invalid_type(v, layout.name));
   std::vector<bool> seen(n, false);
-  for (const auto& [k, x] : v.members) {
-    size_t i = 0;
-    while (i < n && layout.fields[i].name != k) ++i;
-    if (i == n) continue;
-    if (seen[i]) return err(duplicate_field(k));
-    seen[i] = true;
-    KORVANE_TRY_VOID(on_field(i, x));
+  if (layout.as_map) {
+    std::vector<const JsonValue*> last(n, nullptr);
+    for (const auto& [k, x] : v.members)
+      for (size_t i = 0; i < n; ++i)
+        if (layout.fields[i].name == k) last[i] = &x;
+    std::vector<size_t> order;
+    for (size_t i = 0; i < n; ++i)
+      if (last[i]) order.push_back(i);
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return layout.fields[a].name < layout.fields[b].name; });
+    for (size_t i : order) {
+      seen[i] = true;
+      KORVANE_TRY_VOID(on_field(i, *last[i]));
+    }
+  } else {
+    for (const auto& [k, x] : v.members) {
+      size_t i = 0;
+      while (i < n && layout.fields[i].name != k) ++i;
+      if (i == n) continue;
+      if (seen[i]) return err(duplicate_field(k));
+      seen[i] = true;
+      KORVANE_TRY_VOID(on_field(i, x));
+    }
   }
   for (size_t i = 0; i < n; ++i)
     if (!seen[i] && layout.fields[i].presence == Presence::Required) return err(missing_field(layout.fields[i].name));

@@ -116,11 +116,15 @@ struct RecordSpec {
   std::string_view name;  // expected-type text: "struct KDA"
   std::span<const FieldSpec> fields;
   bool allow_array = true;  // the record may come as an array of its values in field order
+  // The object read as a map (as a command argument is): a repeated key keeps
+  // its last value, and the keys are examined in ascending byte order.
+  bool as_map = false;
 };
 
 // Reads one record: an object (declared keys in any order, undeclared skipped,
 // a declared key twice is an error) or, when allowed, an array of exactly
-// fields.size() values. `on_field(i, value)` converts field i in document order.
+// fields.size() values. `on_field(i, value)` converts field i in document order
+// (in key order when `as_map`).
 // After the object, the first missing Required field (field order) is an
 // error; the others are left to the caller's defaults. Records declared with
 // JsonRecord (json_record.hpp) are read through this.

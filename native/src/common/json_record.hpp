@@ -13,6 +13,8 @@
 //         field("assists", &KDA::assists),
 //     };
 //     // static constexpr bool allow_array = false;  // refuse the array-of-values form
+//     // static constexpr bool as_map = true;  // object read as a map: last duplicate wins,
+//     //                                       // keys examined in ascending byte order
 //   };
 //
 //   enum class Tier { Fed, Even };
@@ -155,6 +157,14 @@ constexpr bool record_allows_array() {
     return JsonRecord<T>::allow_array;
   else
     return true;
+}
+
+template <DeclaredRecord T>
+constexpr bool record_reads_as_map() {
+  if constexpr (requires { JsonRecord<T>::as_map; })
+    return JsonRecord<T>::as_map;
+  else
+    return false;
 }
 
 // ---- entry points
@@ -310,7 +320,8 @@ struct JsonCodec<T> {
   }
 
   static ReadResult<T> read(const JsonValue& v) {
-    static constexpr RecordSpec layout{JsonRecord<T>::name, record_field_specs<T>, record_allows_array<T>()};
+    static constexpr RecordSpec layout{JsonRecord<T>::name, record_field_specs<T>, record_allows_array<T>(),
+                                       record_reads_as_map<T>()};
     T out{};
     KORVANE_TRY_VOID(read_record(v, layout, [&](size_t i, const JsonValue& x) { return read_at(out, i, x); }));
     return out;

@@ -1,6 +1,7 @@
 #pragma once
 // The live-game snapshot that poll_live_game answers and get_adaptive_recommendation
-// receives back whole, with its JSON form.
+// receives back whole, with its JSON form. Read as a command argument is: each
+// object as a map, its keys examined in ascending byte order.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ struct KDA {
 template <>
 struct JsonRecord<KDA> {
   static constexpr std::string_view name = "struct KDA";
+  static constexpr bool as_map = true;
   static constexpr auto fields = std::tuple{
       field("kills", &KDA::kills),
       field("deaths", &KDA::deaths),
@@ -41,6 +43,7 @@ struct EnemyState {
 template <>
 struct JsonRecord<EnemyState> {
   static constexpr std::string_view name = "struct EnemyState";
+  static constexpr bool as_map = true;
   static constexpr auto fields = std::tuple{
       field("championName", &EnemyState::championName),
       field("championId", &EnemyState::championId),
@@ -68,6 +71,7 @@ struct ObjectiveState {
 template <>
 struct JsonRecord<ObjectiveState> {
   static constexpr std::string_view name = "struct ObjectiveState";
+  static constexpr bool as_map = true;
   static constexpr auto fields = std::tuple{
       field("allyDragons", &ObjectiveState::allyDragons),
       field("enemyDragons", &ObjectiveState::enemyDragons),
@@ -113,6 +117,7 @@ struct LiveGameState {
 template <>
 struct JsonRecord<LiveGameState> {
   static constexpr std::string_view name = "struct LiveGameState";
+  static constexpr bool as_map = true;
   static constexpr auto fields = std::tuple{
       field("pollingState", &LiveGameState::pollingState),
       field("gameMode", &LiveGameState::gameMode),

@@ -33,10 +33,13 @@ LiveGameState sample() {
   return s;
 }
 
-// kIdle with `from` (a key with its value) replaced by `to`.
-std::string idle_with(const std::string& from, const std::string& to) {
-  std::string t = kIdle;
+// `t` with `from` (a key with its value) replaced by `to`.
+std::string swapped(std::string t, const std::string& from, const std::string& to) {
   return t.replace(t.find(from), from.size(), to);
+}
+
+std::string idle_with(const std::string& from, const std::string& to) {
+  return swapped(kIdle, from, to);
 }
 
 }  // namespace
@@ -84,6 +87,14 @@ TEST(live_records, reading_rules) {
       {R"(["idle","",0,"",0,"",[],0,0,[0,0,0],0,[],[0,0,[],[],false,false,0,0]])",
        "invalid length 13, expected struct LiveGameState with 14 elements"},
       {"null", "invalid type: null, expected struct LiveGameState"},
+      // keys in byte order: "enemies" before "myGold", whatever the document order
+      {swapped(idle_with(R"("myGold":0)", R"("myGold":"x")"), R"("enemies":[])", R"("enemies":{})"),
+       "invalid type: map, expected a sequence"},
+      // a missing key only after every present value fitted
+      {swapped(idle_with(R"(,"ddragonVersion":"")", ""), R"("myCs":0)", R"("myCs":true)"),
+       "invalid type: boolean `true`, expected i32"},
+      // a repeated key keeps its last value
+      {idle_with(R"("myCs":0)", R"("myCs":"x","myCs":4)"), nullptr},
   };
   for (const auto& r : rows) {
     auto got = parse_json_as<LiveGameState>(r.text);
