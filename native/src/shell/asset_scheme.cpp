@@ -29,9 +29,8 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
   auto asset = resolve_asset(table, path ? path : "");
   if (!asset) return fail(request, "asset not found");
   auto* owned = new std::vector<unsigned char>(std::move(asset->bytes));
-  GBytesPtr body(g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                            [](gpointer v) { delete static_cast<std::vector<unsigned char>*>(v); },
-                                            owned));
+  GBytesPtr body(g_bytes_new_with_free_func(
+      owned->data(), owned->size(), [](gpointer v) { delete static_cast<std::vector<unsigned char>*>(v); }, owned));
   auto length = static_cast<gint64>(g_bytes_get_size(body.get()));
   auto stream = GObjectRef<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(body.get()));
   auto response = GObjectRef<WebKitURISchemeResponse>::adopt(webkit_uri_scheme_response_new(stream.get(), length));

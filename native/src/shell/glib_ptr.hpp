@@ -15,7 +15,9 @@ struct GReleaser {
   }
 };
 
-inline void free_gchar(gchar* p) { g_free(p); }
+inline void free_gchar(gchar* p) {
+  g_free(p);
+}
 
 using GErrorPtr = std::unique_ptr<GError, GReleaser<GError, g_error_free>>;
 using GCharPtr = std::unique_ptr<gchar, GReleaser<gchar, free_gchar>>;

@@ -19,8 +19,8 @@ void show_startup_error(std::string_view title, std::string_view message, bool h
   std::string t(t_valid), m(m_valid);
   g_free(t_valid);
   g_free(m_valid);
-  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s",
-                                             m.c_str());
+  GtkWidget* dialog =
+      gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", m.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), t.c_str());
   gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
 #ifdef KORVANE_TEST_BUILD

@@ -93,8 +93,8 @@ void attach_test_probe(MainWindow& window) {
   std::string body{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   auto* probe = new Probe{&window, out_path, {}, {}};
   window.on_loaded([probe, body] {
-    webkit_web_view_call_async_javascript_function(probe->window->view(), body.c_str(), -1, nullptr, nullptr,
-                                                   nullptr, nullptr, on_script_done, probe);
+    webkit_web_view_call_async_javascript_function(probe->window->view(), body.c_str(), -1, nullptr, nullptr, nullptr,
+                                                   nullptr, on_script_done, probe);
   });
 }
 

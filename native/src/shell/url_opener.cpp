@@ -34,7 +34,8 @@ Result<std::string, CommandReply> text_arg(std::string_view command, std::string
   if (args.is_discarded() || !args.is_object())
     return err(CommandReply{false, invalid_args_text(key, command, "expected an object")});
   auto it = args.find(key);
-  if (it == args.end()) return err(CommandReply{false, invalid_args_text(key, command, "missing field `" + std::string(key) + "`")});
+  if (it == args.end())
+    return err(CommandReply{false, invalid_args_text(key, command, "missing field `" + std::string(key) + "`")});
   if (!it->is_string()) return err(CommandReply{false, invalid_args_text(key, command, "expected a string")});
   return it->get<std::string>();
 }
@@ -57,10 +58,9 @@ CommandReply reveal(const std::string& path) {
   GError* raw = nullptr;
   if (auto bus = GObjectRef<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr))) {
     const gchar* uris[] = {uri.get(), nullptr};
-    GVariant* ret = g_dbus_connection_call_sync(bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
-                                                "org.freedesktop.FileManager1", "ShowItems",
-                                                g_variant_new("(^ass)", uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE,
-                                                2000, nullptr, &raw);
+    GVariant* ret = g_dbus_connection_call_sync(
+        bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
+        "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &raw);
     GErrorPtr error(raw);
     if (ret) {
       g_variant_unref(ret);

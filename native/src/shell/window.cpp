@@ -38,8 +38,8 @@ MainWindow::MainWindow(const AppContext& context, const WindowConfig& config)
   webkit_user_content_manager_add_script(content.get(), opener);
   webkit_user_script_unref(opener);
 
-  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web.get(), "user-content-manager",
-                                       content.get(), nullptr));
+  view_ = WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web.get(), "user-content-manager", content.get(), nullptr));
   bridge_ = std::make_unique<Bridge>(context, config.label);
   bridge_->attach(content.get(), view_);
 
@@ -75,11 +75,9 @@ MainWindow::MainWindow(const AppContext& context, const WindowConfig& config)
   signals_.push_back(g_signal_connect(view_, "decide-policy", G_CALLBACK(decide_policy), this));
   signals_.push_back(g_signal_connect(view_, "load-changed", G_CALLBACK(load_changed), this));
   // No new windows: the page's links leave through the opener only.
-  signals_.push_back(g_signal_connect(view_, "create",
-                                      G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* {
-                                        return nullptr;
-                                      }),
-                                      nullptr));
+  signals_.push_back(g_signal_connect(
+      view_, "create",
+      G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* { return nullptr; }), nullptr));
 
   std::string page = std::string(kOrigin) + "/";
   webkit_web_view_load_uri(view_, page.c_str());
@@ -110,7 +108,8 @@ gboolean MainWindow::decide_policy(WebKitWebView*, WebKitPolicyDecision* decisio
   }
   // Navigation away from the app's own origin is refused, in every frame.
   auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-  WebKitURIRequest* request = webkit_navigation_action_get_request(webkit_navigation_policy_decision_get_navigation_action(nav));
+  WebKitURIRequest* request =
+      webkit_navigation_action_get_request(webkit_navigation_policy_decision_get_navigation_action(nav));
   const gchar* uri = webkit_uri_request_get_uri(request);
   if (navigation_allowed(uri ? uri : "")) return FALSE;
   webkit_policy_decision_ignore(decision);

@@ -1,6 +1,7 @@
+#include "shell/config/acl.hpp"
+
 #include <gtest/gtest.h>
 
-#include "shell/config/acl.hpp"
 #include "shell/config/context.hpp"
 
 namespace korvane::shell {

@@ -1,3 +1,5 @@
+#include "shell/config/assets.hpp"
+
 #include <brotli/encode.h>
 #include <gtest/gtest.h>
 
@@ -7,7 +9,6 @@
 #include <thread>
 
 #include "shell/config/asset_request.hpp"
-#include "shell/config/assets.hpp"
 
 namespace korvane::shell {
 namespace {
@@ -32,8 +33,8 @@ TEST(asset_table, holds_the_five_interface_files_in_key_order) {
   const auto& table = embedded_asset_table();
   std::vector<std::string> keys;
   for (const auto& r : table.entries()) keys.emplace_back(r.key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"/assets/index-T3st0001.js", "/assets/index-T3st0002.css",
-                                            "/favicon.svg", "/index.html", "/logo.svg"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"/assets/index-T3st0001.js", "/assets/index-T3st0002.css", "/favicon.svg",
+                                            "/index.html", "/logo.svg"}));
   for (const auto& r : table.entries()) {
     auto file = fixture(std::string(r.key));
     EXPECT_EQ(r.size, file.size()) << r.key;
@@ -47,13 +48,9 @@ TEST(asset_table, lookup_matches_keys_byte_for_byte) {
     std::string key;
     bool found;
   } rows[] = {
-      {"/index.html", true},
-      {kScript, true},
-      {"/INDEX.HTML", false},  // case matters
-      {"index.html", false},   // keys are absolute
-      {"/index.html ", false},
-      {"/assets/", false},
-      {"", false},
+      {"/index.html", true},   {kScript, true},     {"/INDEX.HTML", false},  // case matters
+      {"index.html", false},                                                 // keys are absolute
+      {"/index.html ", false}, {"/assets/", false}, {"", false},
   };
   for (const auto& row : rows) EXPECT_EQ(table.lookup(row.key).has_value(), row.found) << row.key;
 }
@@ -148,8 +145,8 @@ TEST(asset_request, paths_map_onto_files_with_fall_backs) {
 TEST(asset_request, candidates_in_lookup_order) {
   EXPECT_EQ(asset_candidates("/assets/app"),
             (std::vector<std::string>{"/assets/app", "/assets/app.html", "/assets/app/index.html", "/index.html"}));
-  EXPECT_EQ(asset_candidates("/"), (std::vector<std::string>{"/index.html", "/index.html.html",
-                                                             "/index.html/index.html", "/index.html"}));
+  EXPECT_EQ(asset_candidates("/"),
+            (std::vector<std::string>{"/index.html", "/index.html.html", "/index.html/index.html", "/index.html"}));
 }
 
 TEST(asset_request, nothing_served_when_even_the_page_is_missing) {

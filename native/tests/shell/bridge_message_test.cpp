@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "shell/config/bridge_message.hpp"
+
+#include <gtest/gtest.h>
 
 namespace korvane::shell {
 namespace {

@@ -1,8 +1,8 @@
+#include "shell/config/context.hpp"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
-
-#include "shell/config/context.hpp"
 
 namespace korvane::shell {
 namespace {

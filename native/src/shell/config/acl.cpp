@@ -43,8 +43,7 @@ bool navigation_allowed(std::string_view uri) {
 bool opener_allows(const PermissionGrants& grants, std::string_view url) {
   // A scheme (RFC 3986) compared without case, then the scope patterns.
   std::size_t colon = url.find(':');
-  if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(url[0])))
-    return false;
+  if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(url[0]))) return false;
   std::string normal;
   for (std::size_t i = 0; i < url.size(); ++i) {
     auto c = static_cast<unsigned char>(url[i]);

@@ -39,13 +39,12 @@ std::string compile_window_pattern(std::string pattern) {
 PermissionGrants default_grants() {
   PermissionGrants g;
   g.capability = "default";
-  g.permission_sets = {"core:app:default",      "core:event:default",   "core:image:default",
-                       "core:menu:default",     "core:path:default",    "core:resources:default",
-                       "core:tray:default",     "core:webview:default", "core:window:default",
-                       "opener:default"};
+  g.permission_sets = {"core:app:default",    "core:event:default",     "core:image:default", "core:menu:default",
+                       "core:path:default",   "core:resources:default", "core:tray:default",  "core:webview:default",
+                       "core:window:default", "opener:default"};
   // The shell commands that this shell has, each granted for the window "main".
-  for (const char* name : {"plugin:app|name", "plugin:app|version", "plugin:opener|open_url",
-                           "plugin:opener|reveal_item_in_dir"}) {
+  for (const char* name :
+       {"plugin:app|name", "plugin:app|version", "plugin:opener|open_url", "plugin:opener|reveal_item_in_dir"}) {
     g.commands.push_back({name, {compile_window_pattern(std::string(kMainWindow))}});
   }
   g.opener_url_scope = {"http://*", "https://*", "mailto:*", "tel:*"};
@@ -83,13 +82,15 @@ AppContext generate_context() {
   c.config.bundle = {{"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png"}, "desktop"};
   c.assets = &embedded_asset_table();
   std::memcpy(c.window_icon.rgba.data(), kWindowIcon, sizeof kWindowIcon);
-  c.package = {"Korvane", parse_semver(c.config.version), "you",
-               "Auto-import optimal item sets for League of Legends", "marrowquintels"};
+  c.package = {"Korvane", parse_semver(c.config.version), "you", "Auto-import optimal item sets for League of Legends",
+               "marrowquintels"};
   c.grants = default_grants();
   return c;
 }
 
-AppContext build_context_thread_main() { return generate_context(); }
+AppContext build_context_thread_main() {
+  return generate_context();
+}
 
 std::optional<AppContext> build_context_on_thread() {
   struct Job {

@@ -58,8 +58,8 @@ struct SecurityConfig {
 };
 
 struct BuildConfig {
-  Url dev_url;                      // where a development server would serve the page
-  std::string frontend_dist;        // "../dist", relative to the native project
+  Url dev_url;                // where a development server would serve the page
+  std::string frontend_dist;  // "../dist", relative to the native project
   bool operator==(const BuildConfig&) const = default;
 };
 
