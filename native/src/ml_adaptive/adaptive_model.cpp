@@ -22,8 +22,7 @@ struct AllocatedName {
 }  // namespace
 
 Result<AdaptiveSession, std::string> AdaptiveSession::open(const std::filesystem::path& path) {
-  auto env = ort::process_env();
-  if (!env) return err(std::move(env.error()));
+  KORVANE_TRY(auto env, ort::process_env());
   const ort::Api& a = ort::api();
 
   ort::SessionOptions* raw_options = nullptr;
@@ -34,11 +33,11 @@ Result<AdaptiveSession, std::string> AdaptiveSession::open(const std::filesystem
   }
 
   ort::Session* raw_session = nullptr;
-  if (auto f = ort::take_status(a.CreateSession(env->get(), path.c_str(), options.get(), &raw_session))) {
+  if (auto f = ort::take_status(a.CreateSession(env.get(), path.c_str(), options.get(), &raw_session))) {
     return err(std::move(f->message));
   }
   AdaptiveSession s;
-  s.env_ = std::move(*env);
+  s.env_ = std::move(env);
   s.session_.reset(raw_session);
 
   ort::Allocator* allocator = nullptr;
@@ -156,9 +155,10 @@ const std::map<uint32_t, AdaptiveItemInfo>& adaptive_item_table() {
 }
 
 Result<AdaptiveModel, AdaptiveModelError> load_adaptive_model(const std::filesystem::path& path) {
-  auto session = AdaptiveSession::open(path);
-  if (!session) return err(AdaptiveModelError{AdaptiveModelError::Kind::LoadFailed, std::move(session.error())});
-  AdaptiveModel m{std::move(*session), adaptive_candidate_items(), adaptive_item_table(), 0.5f};
+  KORVANE_TRY(auto session, AdaptiveSession::open(path).transform_error([](std::string e) {
+    return AdaptiveModelError{AdaptiveModelError::Kind::LoadFailed, std::move(e)};
+  }));
+  AdaptiveModel m{std::move(session), adaptive_candidate_items(), adaptive_item_table(), 0.5f};
   return m;
 }
 
