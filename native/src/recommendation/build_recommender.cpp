@@ -243,20 +243,18 @@ Result<BuildRecommendation, std::string> recommend_build(const std::string& cham
                                                          const std::vector<std::string>& enemies, const MatchDb& db,
                                                          const ItemMap& items, const DamageProfileMap& profiles,
                                                          const RecommendationConfig& config) {
-  auto popular = get_popular_build(db, champion, role);
-  if (!popular) return err(popular.error().message());
-  if (popular->empty()) return err(fill(kNoDataText, {champion, role}));
+  KORVANE_TRY(auto popular, get_popular_build(db, champion, role).transform_error(&MatchDbError::message));
+  if (popular.empty()) return err(fill(kNoDataText, {champion, role}));
 
   MatchupTable table;
   for (const auto& enemy : enemies) {
-    auto rows = get_matchup_item_stats(db, champion, role, enemy);
-    if (!rows) return err(rows.error().message());
-    if (rows->empty()) continue;
+    KORVANE_TRY(auto rows, get_matchup_item_stats(db, champion, role, enemy).transform_error(&MatchDbError::message));
+    if (rows.empty()) continue;
     auto it = std::find_if(table.begin(), table.end(), [&](const auto& e) { return e.first == enemy; });
     if (it != table.end())
-      it->second = std::move(*rows);
+      it->second = std::move(rows);
     else
-      table.emplace_back(enemy, std::move(*rows));
+      table.emplace_back(enemy, std::move(rows));
   }
 
   BuildRecommendation out;
@@ -264,7 +262,7 @@ Result<BuildRecommendation, std::string> recommend_build(const std::string& cham
   out.role = role;
   out.enemy_profile = build_enemy_profile(enemies, profiles);
 
-  const std::vector<Candidate> cands = score_candidates(*popular, table, items, config);
+  const std::vector<Candidate> cands = score_candidates(popular, table, items, config);
 
   PassiveFlags mask;
   std::vector<const Item*> chosen;
@@ -308,7 +306,7 @@ Result<BuildRecommendation, std::string> recommend_build(const std::string& cham
     break;
   }
 
-  out.popular_build = restate_popular(*popular, items);
+  out.popular_build = restate_popular(popular, items);
 
   int64_t cost = 0;
   for (const auto& r : out.recommended_items) {
