@@ -12,9 +12,9 @@ namespace {
 // GET `url`, whole body, any status; the body read as T.
 template <class T>
 SyncResult<T> fetch_document(const http::Client& client, const std::string& url) {
-  auto r = client.get(url);
-  if (!r) return err(SyncError::http(r.error().message()));
-  auto doc = parse_json_as<T>(r->body);
+  KORVANE_TRY(const auto& r,
+              client.get(url).transform_error([](const http::Error& e) { return SyncError::http(e.message()); }));
+  auto doc = parse_json_as<T>(r.body);
   if (!doc) return err(SyncError::http(http::Error::decode().message()));
   return std::move(*doc);
 }
@@ -22,18 +22,17 @@ SyncResult<T> fetch_document(const http::Client& client, const std::string& url)
 }  // namespace
 
 DdragonClient::DdragonClient(const Settings& settings)
-    : DdragonClient(settings.static_data_base,
-                    http::Client(public_service_options(settings, settings.static_data_timeout_s,
-                                                        kStaticDataConnectTimeoutS))) {}
+    : DdragonClient(
+          settings.static_data_base,
+          http::Client(public_service_options(settings, settings.static_data_timeout_s, kStaticDataConnectTimeoutS))) {}
 
 DdragonClient::DdragonClient(std::string base, http::Client client)
     : base_(std::move(base)), client_(std::move(client)) {}
 
 SyncResult<std::string> get_latest_version(DdragonClient& c) {
   if (c.version) return *c.version;
-  auto list = fetch_document<std::vector<std::string>>(c.client(), c.base() + "/api/versions.json");
-  if (!list) return err(std::move(list).error());
-  std::string v = list->empty() ? std::string(kFallbackVersion) : std::move(list->front());
+  KORVANE_TRY(auto list, fetch_document<std::vector<std::string>>(c.client(), c.base() + "/api/versions.json"));
+  std::string v = list.empty() ? std::string(kFallbackVersion) : std::move(list.front());
   c.version = v;
   return v;
 }
@@ -43,12 +42,10 @@ SyncResult<DdragonItemResponse> fetch_ddragon_items(const DdragonClient& c, cons
 }
 
 SyncResult<ChampionIdMap> get_champion_id_map(DdragonClient& c) {
-  auto version = get_latest_version(c);
-  if (!version) return err(std::move(version).error());
-  auto file = fetch_document<DdragonChampionResponse>(c.client(),
-                                                      c.base() + "/cdn/" + *version + "/data/en_US/champion.json");
-  if (!file) return err(std::move(file).error());
-  return build_champion_id_map(std::move(file->data));
+  KORVANE_TRY(const std::string version, get_latest_version(c));
+  KORVANE_TRY(auto file, fetch_document<DdragonChampionResponse>(
+                             c.client(), c.base() + "/cdn/" + version + "/data/en_US/champion.json"));
+  return build_champion_id_map(std::move(file.data));
 }
 
 ChampionIdMap build_champion_id_map(std::map<std::string, DdragonChampion> data) {

@@ -14,19 +14,17 @@ bool meraki_item_kept(const MerakiItem& record) {
 
 Result<uint64_t, std::string> fetch_meraki_items(const Database& db, const PassiveFlagMap& flags,
                                                  const Settings& settings) {
-  const http::Client client(
-      public_service_options(settings, settings.community_timeout_s, kCommunityConnectTimeoutS));
-  auto response = client.get(settings.community_base + kMerakiItemsPath);
-  if (!response) return err(response.error().message());
-  auto doc = parse_json_as<MerakiItemsDocument>(response->body);
+  const http::Client client(public_service_options(settings, settings.community_timeout_s, kCommunityConnectTimeoutS));
+  KORVANE_TRY(const auto& response,
+              client.get(settings.community_base + kMerakiItemsPath).transform_error(&http::Error::message));
+  auto doc = parse_json_as<MerakiItemsDocument>(response.body);
   if (!doc) return err(http::Error::decode().message());
   uint64_t count = 0;
   for (auto& [key, record] : *doc) {
     if (!meraki_item_kept(record)) continue;
     auto it = flags.find(record.id);
     const PassiveFlags f = it == flags.end() ? PassiveFlags{} : it->second;
-    auto written = upsert_item(db, convert_meraki_item(std::move(record), f));
-    if (!written) return err(written.error().message());
+    KORVANE_TRY_VOID(upsert_item(db, convert_meraki_item(std::move(record), f)).transform_error(&DbError::message));
     ++count;
   }
   return count;
