@@ -38,9 +38,9 @@ Result<MlRecommender, RecommendationModelError> load_recommendation_model(const 
   }
   file.exceptions(std::ios::badbit);  // read failures carry the system's text
   // the id keys are converted as they are read
-  auto raw = read_id_model(file);
-  if (!raw) return err(RecommendationModelError{Kind::LoadFailed, std::move(raw).error()});
-  IdRawModel& m = *raw;
+  KORVANE_TRY(IdRawModel m, read_id_model(file).transform_error([](std::string e) {
+    return RecommendationModelError{Kind::LoadFailed, std::move(e)};
+  }));
 
   MlRecommender r;
   r.global = std::move(m.stats.global);
