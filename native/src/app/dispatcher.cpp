@@ -281,9 +281,9 @@ class DispatchCore final : public Core {
       done(run_command(*def, *state_, args_json));
       return;
     }
-    auto failure = runtime_.spawn(
+    auto started = runtime_.spawn(
         [state = state_, def, args = std::string(args_json), done] { done(run_command(*def, *state, args)); });
-    if (failure) done({false, fill("Failed to start command {}: {}", {def->name, *failure})});
+    if (!started) done({false, fill("Failed to start command {}: {}", {def->name, started.error()})});
   }
 
  private:

@@ -1,7 +1,6 @@
 #include "app/runtime.hpp"
 
 #include <exception>
-#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -11,7 +10,7 @@ TaskRuntime::~TaskRuntime() {
   wait_idle();
 }
 
-std::optional<std::string> TaskRuntime::spawn(std::function<void()> task) {
+Result<void, std::string> TaskRuntime::spawn(std::function<void()> task) {
   {
     std::lock_guard l(m_);
     ++running_;
@@ -30,9 +29,9 @@ std::optional<std::string> TaskRuntime::spawn(std::function<void()> task) {
   } catch (const std::exception& e) {
     std::lock_guard l(m_);
     if (--running_ == 0) idle_.notify_all();
-    return std::string(e.what());
+    return err(std::string(e.what()));
   }
-  return std::nullopt;
+  return {};
 }
 
 size_t TaskRuntime::running() const {

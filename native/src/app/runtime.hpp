@@ -6,8 +6,9 @@
 #include <cstddef>
 #include <functional>
 #include <mutex>
-#include <optional>
 #include <string>
+
+#include "common/result.hpp"
 
 namespace korvane {
 
@@ -20,7 +21,7 @@ class TaskRuntime {
 
   // Starts `task` on a new thread. Returns the system's text when no thread
   // could be started (the task has then not run).
-  std::optional<std::string> spawn(std::function<void()> task);
+  Result<void, std::string> spawn(std::function<void()> task);
 
   size_t running() const;
   void wait_idle();
