@@ -230,6 +230,60 @@ TEST(HttpClient, LoopbackBypassesAProxy) {
   ASSERT_TRUE(r) << r.error().detail;
 }
 
+// Answers one CONNECT with "200 Connection established" and closes the tunnel at once.
+class ClosingProxy {
+ public:
+  ClosingProxy() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(fd_, 4);
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] {
+      int c = ::accept(fd_, nullptr, nullptr);
+      if (c < 0) return;
+      std::string head;
+      char buf[512];
+      while (head.find("\r\n\r\n") == std::string::npos) {
+        ssize_t n = ::recv(c, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        head.append(buf, static_cast<size_t>(n));
+      }
+      const char reply[] = "HTTP/1.1 200 Connection established\r\n\r\n";
+      (void)!::send(c, reply, sizeof reply - 1, MSG_NOSIGNAL);
+      ::close(c);
+    });
+  }
+  ~ClosingProxy() {
+    ::shutdown(fd_, SHUT_RDWR);
+    ::close(fd_);
+    thread_.join();
+  }
+  int port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+TEST(HttpClient, AProxysConnectAnswerIsNotTheResponseHead) {
+  ClosingProxy proxy;
+  std::string proxy_url = "http://127.0.0.1:" + std::to_string(proxy.port());
+  ::setenv("https_proxy", proxy_url.c_str(), 1);
+  // Any host that is not loopback goes through the proxy; this one never resolves.
+  std::string url = "https://static.invalid/api/versions.json";
+  auto r = trusting_client(5, 5).send({"GET", url, {}, std::nullopt, false});
+  ::unsetenv("https_proxy");
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().kind, Error::Kind::Send) << r.error().detail;
+  EXPECT_EQ(r.error().message(), "error sending request for url (" + url + ")");
+}
+
 TEST(HttpClient, OneClientServesSeveralThreadsAtOnce) {
   FakeHttpsServer srv;
   srv.on("GET", "/a", Reply::json("[\"a\"]").after(20ms));
