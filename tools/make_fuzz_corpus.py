@@ -35,7 +35,21 @@ JSON_SEEDS = {
     "duplicate.json": '{"kills":1,"kills":2,"deaths":0,"assists":0}',
     "trailing.json": '{"kills":1,"deaths":2,"assists":3} x',
     "nested.json": "[" * 40 + "]" * 40,
+    "live_state.json": json.dumps({
+        "pollingState": "connected", "gameMode": "CLASSIC", "gameTime": 1234.5, "myChampionName": "Ahri",
+        "myChampionId": 103, "myPosition": "MIDDLE", "myItems": [3089, 3020], "myGold": 1400, "myLevel": 12,
+        "myKda": {"kills": 5, "deaths": 1, "assists": 7}, "myCs": 180,
+        "enemies": [{"championName": "Zed", "championId": 238, "items": [3142],
+                     "kda": {"kills": 2, "deaths": 4, "assists": 1}, "cs": 150, "level": 11,
+                     "estimatedGold": 7600, "position": "MIDDLE"}],
+        "objectives": {"allyDragons": 2, "enemyDragons": 1, "allyDragonTypes": ["Fire", "Ocean"],
+                       "enemyDragonTypes": ["Air"], "allyHasBaron": False, "enemyHasBaron": True,
+                       "allyHeralds": 1, "enemyHeralds": 0},
+        "ddragonVersion": "14.24.1"}, separators=(",", ":")),
 }
+
+# The item data services' documents: the tests' own fixtures.
+FIXTURE_SEEDS = ["ddragon/versions.json", "ddragon/item.json", "ddragon/champion.json", "meraki/items.json"]
 
 MODEL_SEEDS = {
     "full.json": """{
@@ -157,6 +171,11 @@ def main(argv):
     for f in folders.values():
         os.makedirs(f, exist_ok=True)
     write_texts(folders["json_records"], JSON_SEEDS)
+    fixtures = os.path.join(here, "..", "native", "tests", "fixtures")
+    for name in FIXTURE_SEEDS:
+        with open(os.path.join(fixtures, name), encoding="utf-8") as f:
+            text = f.read()
+        write_texts(folders["json_records"], {name.replace("/", "_"): text})
     write_texts(folders["model_file"], MODEL_SEEDS)
     write_sqlite_seeds(folders["sqlite_files"])
     print(f"wrote the seeds below {os.path.abspath(root)}")

@@ -12,6 +12,8 @@
 #include "db/item.hpp"
 #include "db/live_records.hpp"
 #include "db/threat_records.hpp"
+#include "fetch/ddragon/ddragon_records.hpp"
+#include "fetch/meraki/meraki_records.hpp"
 
 using namespace korvane;
 
@@ -37,6 +39,11 @@ void round_trip_all(const JsonValue& doc) {
   (round_trip<T>(doc), ...);
 }
 
+template <class... T>
+void read_all(const JsonValue& doc) {
+  ((void)read_json<T>(doc), ...);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -46,6 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The records that are read from outside: stored stat vectors, command
   // arguments, and the records nested in them.
   round_trip_all<StatVector, ItemGold, Item, ThreatAnalysisInput, KDA, EnemyState, ObjectiveState, LiveGameState>(*doc);
-  (void)read_json<std::vector<ThreatAnalysisInput>>(*doc);
+  // Documents of the item data services, read only.
+  read_all<std::vector<ThreatAnalysisInput>, std::vector<std::string>, DdragonItemResponse, DdragonChampionResponse,
+           MerakiItemsDocument>(*doc);
   return 0;
 }
