@@ -11,14 +11,13 @@
 #include "app/locks.hpp"
 #include "common/settings.hpp"
 #include "db/database.hpp"
+#include "fetch/ddragon/ddragon_client.hpp"
 #include "ml_adaptive/adaptive_model.hpp"
 #include "ml_recommender/model.hpp"
 #include "ml_recommender/threat_analysis.hpp"
 #include "threat_recommender/threat_recommender.hpp"
 
 namespace korvane {
-
-using ChampionIdMap = std::map<std::string, int32_t>;
 
 struct AppState {
   AppState(Settings s, Database database, MlRecommender ml, ChampionTagMap tags, ChampionScalingMap factors,
@@ -27,6 +26,7 @@ struct AppState {
         threat_recommender(std::move(threat)),
         ml_recommender(std::move(ml)),
         db(std::move(database)),
+        ddragon_client(DdragonClient(settings)),
         champion_tags(std::move(tags)),
         champion_scaling_factors(std::move(factors)),
         adaptive_model(std::move(adaptive)) {}
@@ -36,6 +36,9 @@ struct AppState {
   const std::unique_ptr<PoisonLocked<ThreatRecommender>> threat_recommender;
   const MlRecommender ml_recommender;  // read without a lock
   FairLocked<Database> db;
+  // The newest static-data version once fetched, and the static-data requests'
+  // client with the settings' time limits.
+  FairLocked<DdragonClient> ddragon_client;
   FairLocked<ChampionIdMap> champion_ids;
   FairLocked<std::string> live_ddragon_version;
   FairLocked<ChampionTagMap> champion_tags;

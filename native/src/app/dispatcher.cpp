@@ -12,6 +12,7 @@
 #include "app/ml_commands.hpp"
 #include "app/resources.hpp"
 #include "app/runtime.hpp"
+#include "app/sync_commands.hpp"
 #include "app/threat_commands.hpp"
 #include "common/json_record.hpp"
 #include "common/json_writer.hpp"
@@ -176,8 +177,12 @@ Answer cmd_check_live_game(AppState&, const JsonValue&, std::string_view name) {
   return not_yet(name);
 }
 
-Answer cmd_sync_items_meraki(AppState&, const JsonValue&, std::string_view name) {
-  return not_yet(name);
+std::string count_json(uint64_t n) {
+  return to_decimal(n);
+}
+
+Answer cmd_sync_items_meraki(AppState& s, const JsonValue&, std::string_view) {
+  return answer(sync_items_meraki(s), count_json);
 }
 
 Answer cmd_get_connection_status(AppState&, const JsonValue&, std::string_view name) {
@@ -188,8 +193,8 @@ Answer cmd_poll_champ_select(AppState&, const JsonValue&, std::string_view name)
   return not_yet(name);
 }
 
-Answer cmd_sync_items(AppState&, const JsonValue&, std::string_view name) {
-  return not_yet(name);
+Answer cmd_sync_items(AppState& s, const JsonValue&, std::string_view) {
+  return answer(sync_items(s), count_json);
 }
 
 Answer cmd_push_item_set(AppState&, const JsonValue&, std::string_view name) {

@@ -2,6 +2,7 @@
 // A small application state over a fresh item database, and a blocking call
 // through the dispatcher.
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -23,7 +24,8 @@ struct AppFixture {
 
   explicit AppFixture(ChampionTagMap tags = {}, ChampionScalingMap factors = {},
                       std::unique_ptr<PoisonLocked<ThreatRecommender>> threat = nullptr,
-                      std::shared_ptr<LockedAdaptiveModel> adaptive = nullptr) {
+                      std::shared_ptr<LockedAdaptiveModel> adaptive = nullptr,
+                      const std::function<void(Settings&)>& tweak = {}) {
     auto db = open_item_db_at(dir / "data" / "data.db");
     if (!db) throw std::runtime_error(db.error().message());
     items = *db;
@@ -31,6 +33,12 @@ struct AppFixture {
     s.data_dir = dir / "data";
     s.project_dir = dir / "native";
     s.resource_dir = dir / "bin";
+    // No peer outside the test: closed ports unless a test gives its fakes.
+    s.static_data_base = "https://127.0.0.1:1";
+    s.community_base = "https://127.0.0.1:1";
+    s.live_port = 1;
+    s.lockfile_candidates = {dir / "no-lockfile"};
+    if (tweak) tweak(s);
     state = std::make_shared<AppState>(std::move(s), std::move(*db), MlRecommender{}, std::move(tags),
                                        std::move(factors), std::move(adaptive), std::move(threat));
     core = make_core(state);
