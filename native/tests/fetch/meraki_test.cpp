@@ -149,7 +149,7 @@ TEST(MerakiFetch, EmptyDocumentAndFailuresWriteNothing) {
       {"stalled", Reply::hang(), ""},
   };
   for (auto& c : cases) {
-    Peer p(c.reply, 0.3);
+    Peer p(c.reply, c.reply.mode == Reply::Mode::Hang ? 0.3 : 20);
     auto n = fetch_meraki_items(p.db, {}, p.settings);
     ASSERT_FALSE(n) << c.what;
     std::string url = p.srv.url(kMerakiItemsPath);

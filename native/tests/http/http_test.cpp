@@ -179,8 +179,9 @@ TEST(HttpClient, NoResponseGivesTheSendFailureText) {
       {"accepted, never answered", silent.base_url() + "/lol-summoner/v1/current-summoner", true, false},
       {"request read, never answered", hanging.url("/liveclientdata/allgamedata"), true, false},
   };
-  Client client = trusting_client(0.4, 0.4);
   for (const auto& c : cases) {
+    // Short limits only where the peer stalls; a loaded machine still meets the others.
+    Client client = c.timed_out ? trusting_client(0.4, 0.4) : trusting_client(20, 10);
     auto r = client.get(c.url);
     ASSERT_FALSE(r) << c.name;
     EXPECT_EQ(r.error().kind, Error::Kind::Send) << c.name;
