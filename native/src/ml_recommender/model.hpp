@@ -6,9 +6,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <unordered_set>
 #include <utility>
 #include <vector>
+
+#include "common/json_record.hpp"
 
 namespace korvane {
 
@@ -116,6 +119,104 @@ using RawModel = BasicRawModel<TextMap>;
 // The same with the item, champion and slot keys converted to ids while
 // reading; entries whose keys do not convert are left out.
 using IdRawModel = BasicRawModel<IdMap>;
+
+// The file's records as read: keys in table order with their kinds. Records
+// come only as objects.
+template <>
+struct JsonRecord<ItemStats> {
+  static constexpr std::string_view name = "struct ItemStats";
+  static constexpr bool allow_array = false;
+  static constexpr auto fields = std::tuple{field("wins", &ItemStats::wins), field("games", &ItemStats::games)};
+};
+template <>
+struct JsonRecord<SlotItemStats> {
+  static constexpr std::string_view name = "struct SlotItemStats";
+  static constexpr bool allow_array = false;
+  static constexpr auto fields = std::tuple{field("wr", &SlotItemStats::wr), field("n", &SlotItemStats::n)};
+};
+template <>
+struct JsonRecord<BootsTimingData> {
+  static constexpr std::string_view name = "struct BootsTimingData";
+  static constexpr bool allow_array = false;
+  static constexpr auto fields = std::tuple{field("component_slot", &BootsTimingData::component_slot),
+                                            optional_field("best_upgrade", &BootsTimingData::best_upgrade),
+                                            field("games", &BootsTimingData::games)};
+};
+template <>
+struct JsonRecord<AntiHealTimingData> {
+  static constexpr std::string_view name = "struct AntiHealTimingData";
+  static constexpr bool allow_array = false;
+  static constexpr auto fields = std::tuple{field("component_slot", &AntiHealTimingData::component_slot),
+                                            optional_field("component_id", &AntiHealTimingData::component_id),
+                                            field("games", &AntiHealTimingData::games)};
+};
+template <>
+struct JsonRecord<SummonerSpellData> {
+  static constexpr std::string_view name = "struct SummonerSpellData";
+  static constexpr bool allow_array = false;
+  static constexpr auto fields =
+      std::tuple{field("spells", &SummonerSpellData::spells), field("win_rate", &SummonerSpellData::win_rate),
+                 field("games", &SummonerSpellData::games)};
+};
+template <>
+struct JsonRecord<SummonerSpellEntry> {
+  static constexpr std::string_view name = "struct SummonerSpellEntry";
+  static constexpr bool allow_array = false;
+  static constexpr auto fields = std::tuple{field("default", &SummonerSpellEntry::default_),
+                                            defaulted_field("alternatives", &SummonerSpellEntry::alternatives)};
+};
+template <>
+struct JsonRecord<RuneData> {
+  static constexpr std::string_view name = "struct RuneData";
+  static constexpr bool allow_array = false;
+  static constexpr auto fields = std::tuple{
+      field("primary_style", &RuneData::primary_style), field("secondary_style", &RuneData::secondary_style),
+      field("selections", &RuneData::selections),       defaulted_field("stat_shards", &RuneData::stat_shards),
+      field("win_rate", &RuneData::win_rate),           field("games", &RuneData::games)};
+};
+template <>
+struct JsonRecord<RuneEntry> {
+  static constexpr std::string_view name = "struct RuneEntry";
+  static constexpr bool allow_array = false;
+  static constexpr auto fields =
+      std::tuple{field("default", &RuneEntry::default_), defaulted_field("alternatives", &RuneEntry::alternatives)};
+};
+template <>
+struct JsonRecord<V31Meta> {
+  static constexpr std::string_view name = "struct V31Meta";
+  static constexpr bool allow_array = false;
+  static constexpr auto fields = std::tuple{
+      field("version", &V31Meta::version), field("patch", &V31Meta::patch),
+      field("generated_at", &V31Meta::generated_at), defaulted_field("champion_tags", &V31Meta::champion_tags),
+      defaulted_field("champion_scaling_factors", &V31Meta::champion_scaling_factors)};
+};
+template <template <class> class IdKeyed>
+struct JsonRecord<BasicRawStats<IdKeyed>> {
+  using S = BasicRawStats<IdKeyed>;
+  static constexpr std::string_view name = "struct RawStats";
+  static constexpr bool allow_array = false;
+  static constexpr auto fields =
+      std::tuple{defaulted_field("global", &S::global), defaulted_field("by_champion", &S::by_champion),
+                 defaulted_field("by_matchup", &S::by_matchup)};
+};
+template <template <class> class IdKeyed>
+struct JsonRecord<BasicRawModel<IdKeyed>> {
+  using M = BasicRawModel<IdKeyed>;
+  static constexpr std::string_view name = "struct RawModel";
+  static constexpr bool allow_array = false;
+  static constexpr auto fields = std::tuple{
+      optional_field("version", &M::version),
+      optional_field("threshold", &M::threshold),
+      optional_field("boots", &M::boots),
+      defaulted_field("stats", &M::stats),
+      defaulted_field("meta", &M::meta),
+      defaulted_field("item_sequences", &M::item_sequences),
+      defaulted_field("boots_timing", &M::boots_timing),
+      defaulted_field("anti_heal_timing", &M::anti_heal_timing),
+      defaulted_field("summoner_spells", &M::summoner_spells),
+      defaulted_field("runes", &M::runes),
+  };
+};
 
 using ItemStatsTable = IdMap<ItemStats>;
 using SlotTable = IdMap<IdMap<SlotItemStats>>;  // slot -> item -> stats

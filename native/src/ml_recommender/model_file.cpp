@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/json_reader.hpp"
+#include "common/json_record.hpp"
 #include "common/text.hpp"
 
 namespace korvane {
@@ -243,7 +245,7 @@ class Reader {
       fail("unexpected byte-order mark");
     skip_ws();
     Model m;
-    raw_model(m);
+    value(m);
     skip_ws();
     if (peek() >= 0) fail("trailing characters");
     return m;
@@ -451,21 +453,10 @@ class Reader {
   void utf8(Sink& out) {
     Pos at = here();
     auto b0 = static_cast<unsigned char>(*p_);
-    int n = 0;
-    int lo = 0x80, hi = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-      n = 1;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-      n = 2;
-      if (b0 == 0xE0) lo = 0xA0;
-      if (b0 == 0xED) hi = 0x9F;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-      n = 3;
-      if (b0 == 0xF0) lo = 0x90;
-      if (b0 == 0xF4) hi = 0x8F;
-    } else {
-      fail("invalid UTF-8", at);
-    }
+    const Utf8Lead lead = utf8_lead(b0);
+    const int n = lead.continuations;
+    if (!lead.valid || n == 0) fail("invalid UTF-8", at);
+    int lo = lead.first_lo, hi = lead.first_hi;
     ++p_;
     char seq[4] = {static_cast<char>(b0), 0, 0, 0};
     for (int i = 1; i <= n; ++i) {
@@ -560,48 +551,49 @@ class Reader {
   // (reading it when it is a scalar) and fail at its start.
   [[noreturn]] void wrong_kind(std::string_view expected) {
     Pos at = here();
-    std::string got;
+    JsonValue got;
+    using K = JsonValue::Kind;
     switch (peek()) {
       case -1:
         fail("EOF while parsing a value");
       case '{':
-        got = "map";
+        got.kind = K::Object;
         break;
       case '[':
-        got = "sequence";
+        got.kind = K::Array;
         break;
       case 't':
-        literal("true");
-        got = "boolean `true`";
-        break;
       case 'f':
-        literal("false");
-        got = "boolean `false`";
+        got.kind = K::Bool;
+        got.b = peek() == 't';
+        literal(got.b ? "true" : "false");
         break;
       case 'n':
         literal("null");
-        got = "null";
         break;
       case '"': {
         ++p_;
-        QuoteText s;
-        string_body(s);
-        got = "string \"";
-        for (char ch : quoted(s)) {
-          if (ch == '"' || ch == '\\') got.push_back('\\');
-          got.push_back(ch);
-        }
-        got.push_back('"');
+        QuoteText t;
+        string_body(t);
+        got.kind = K::String;
+        got.s = quoted(t);
         break;
       }
       default: {
         if (peek() != '-' && !is_digit(peek())) fail("expected value");
         Number n;
         scan_number<Want::Quote>(n);
-        got = (n.integer ? "integer `" : "floating point `") + quoted(n.text) + "`";
+        // a float is quoted as written
+        if (!n.integer) fail(not_an_integer(n, expected), at);
+        got.kind = K::Int;
+        got.s = quoted(n.text);
       }
     }
-    fail("invalid type: " + got + ", expected " + std::string(expected), at);
+    fail(invalid_type(got, expected), at);
+  }
+
+  static std::string not_an_integer(const Number& n, std::string_view expected) {
+    return "invalid type: floating point `" + quoted(n.text) + "`, expected " + std::string(expected);
   }
 
   uint32_t u32() {
@@ -625,7 +617,7 @@ class Reader {
     if (c != '-' && !is_digit(c)) wrong_kind("u32");
     Number n;
     scan_number<Want::U32>(n);
-    if (!n.integer) fail("invalid type: floating point `" + quoted(n.text) + "`, expected u32", n.start);
+    if (!n.integer) fail(not_an_integer(n, "u32"), n.start);
     if (n.negative && n.value != 0) fail("invalid value: integer `" + quoted(n.text) + "`, expected u32", n.start);
     if (n.value > UINT32_MAX) fail("invalid value: integer `" + quoted(n.text) + "`, expected u32", n.start);
     return static_cast<uint32_t>(n.value);  // "-0" is 0
@@ -682,16 +674,6 @@ class Reader {
     ++p_;
     Discard d;
     string_body(d);
-  }
-
-  template <class T>
-  void optional(std::optional<T>& slot, T (Reader::*inner)()) {
-    if (peek() == 'n') {
-      literal("null");
-      slot.reset();
-    } else {
-      slot = (this->*inner)();
-    }
   }
 
   // The scratch of the maps read most often, so that their entries grow one
@@ -807,12 +789,6 @@ class Reader {
     }
   }
 
-  std::vector<uint32_t> u32_list() {
-    std::vector<uint32_t> v;
-    list(v, [&] { return u32(); });
-    return v;
-  }
-
   // Exactly two integers.
   std::pair<uint32_t, uint32_t> u32_pair() {
     static constexpr std::string_view kExpected = ", expected a pair of two u32";
@@ -911,7 +887,7 @@ class Reader {
         size_t i = record_key(keys);
         colon();
         if (i < N) {
-          if (seen & (1u << i)) fail("duplicate field `" + std::string(keys[i]) + "`", at);
+          if (seen & (1u << i)) fail(duplicate_field(keys[i]), at);
           seen |= 1u << i;
           field(i);
         } else {
@@ -928,8 +904,7 @@ class Reader {
         fail(c < 0 ? "EOF while parsing an object" : "expected `,` or `}`");
       }
     }
-    if (uint32_t missing = required & ~seen)
-      fail("missing field `" + std::string(keys[static_cast<size_t>(std::countr_zero(missing))]) + "`");
+    if (uint32_t missing = required & ~seen) fail(missing_field(keys[static_cast<size_t>(std::countr_zero(missing))]));
     ++p_;
   }
 
@@ -1012,213 +987,70 @@ class Reader {
     colon();
   }
 
-  // ---- the records ----
+  // ---- values by type, records by their declarations ----
 
-  using Keys2 = std::array<std::string_view, 2>;
-  using Keys3 = std::array<std::string_view, 3>;
+  void value(uint32_t& v) { v = u32(); }
+  void value(double& v) { v = f64(); }
+  void value(std::string& v) { v = text(); }
+  void value(std::pair<uint32_t, uint32_t>& v) { v = u32_pair(); }
 
-  ItemStats item_stats() {
-    static constexpr Keys2 keys{"wins", "games"};
-    ItemStats s;
-    record("struct ItemStats", keys, 0b11, [&](size_t i) { (i == 0 ? s.wins : s.games) = u32(); });
-    return s;
+  template <class T>
+  void value(std::optional<T>& v) {
+    if (peek() == 'n') {
+      literal("null");
+      v.reset();
+    } else {
+      value(v.emplace());
+    }
   }
 
-  IdKeyed<ItemStats> item_table() {
-    IdKeyed<ItemStats> t;
-    map(t, [&] { return item_stats(); });
-    return t;
-  }
-
-  SlotItemStats slot_item() {
-    static constexpr Keys2 keys{"wr", "n"};
-    SlotItemStats s;
-    record("struct SlotItemStats", keys, 0b11, [&](size_t i) {
-      if (i == 0)
-        s.wr = f64();
-      else
-        s.n = u32();
-    });
-    return s;
-  }
-
-  void stats(BasicRawStats<IdKeyed>& s) {
-    static constexpr Keys3 keys{"global", "by_champion", "by_matchup"};
-    record("struct RawStats", keys, 0, [&](size_t i) {
-      if (i == 0)
-        map(s.global, [&] { return item_stats(); });
-      else if (i == 1)
-        map(s.by_champion, [&] { return item_table(); });
-      else
-        map(s.by_matchup, [&] { return item_table(); });
+  template <class T>
+  void value(std::vector<T>& v) {
+    list(v, [&] {
+      T x;
+      value(x);
+      return x;
     });
   }
 
-  void meta(V31Meta& m) {
-    static constexpr std::array<std::string_view, 5> keys{"version", "patch", "generated_at", "champion_tags",
-                                                          "champion_scaling_factors"};
-    record("struct V31Meta", keys, 0b111, [&](size_t i) {
-      switch (i) {
-        case 0:
-        case 1:
-        case 2:
-          if constexpr (kIds)
-            skip_text();  // the loader keeps none of them
-          else
-            (i == 0 ? m.version : i == 1 ? m.patch : m.generated_at) = text();
-          break;
-        case 3:
-          map(m.champion_tags, [&] {
-            std::vector<std::string> tags;
-            list(tags, [&] { return text(); });
-            return tags;
-          });
-          break;
-        default:
-          map(m.champion_scaling_factors, [&] { return f64(); });
+  template <class K, class V>
+  void value(FlatMap<K, V>& m) {
+    map(m, [&] {
+      V x;
+      value(x);
+      return x;
+    });
+  }
+
+  template <DeclaredRecord T>
+  void value(T& out) {
+    static constexpr auto& specs = record_field_specs<T>;
+    static constexpr size_t kCount = specs.size();
+    static constexpr auto keys = [] {
+      std::array<std::string_view, kCount> k{};
+      for (size_t i = 0; i < kCount; ++i) k[i] = specs[i].name;
+      return k;
+    }();
+    static constexpr uint32_t required = [] {
+      uint32_t r = 0;
+      for (size_t i = 0; i < kCount; ++i)
+        if (specs[i].presence == Presence::Required) r |= 1u << i;
+      return r;
+    }();
+    record(JsonRecord<T>::name, keys, required, [&](size_t i) {
+      [&]<size_t... I>(std::index_sequence<I...>) {
+        (void)((i == I && (field(out, std::get<I>(JsonRecord<T>::fields)), true)) || ...);
       }
+      (std::make_index_sequence<kCount>{});
     });
   }
 
-  BootsTimingData boots_timing() {
-    static constexpr Keys3 keys{"component_slot", "best_upgrade", "games"};
-    BootsTimingData d;
-    record("struct BootsTimingData", keys, 0b101, [&](size_t i) {
-      if (i == 0)
-        d.component_slot = f64();
-      else if (i == 1)
-        optional(d.best_upgrade, &Reader::u32);
-      else
-        d.games = u32();
-    });
-    return d;
-  }
-
-  AntiHealTimingData anti_heal_timing() {
-    static constexpr Keys3 keys{"component_slot", "component_id", "games"};
-    AntiHealTimingData d;
-    record("struct AntiHealTimingData", keys, 0b101, [&](size_t i) {
-      if (i == 0)
-        d.component_slot = f64();
-      else if (i == 1)
-        optional(d.component_id, &Reader::u32);
-      else
-        d.games = u32();
-    });
-    return d;
-  }
-
-  SummonerSpellData spell_data() {
-    static constexpr Keys3 keys{"spells", "win_rate", "games"};
-    SummonerSpellData d;
-    record("struct SummonerSpellData", keys, 0b111, [&](size_t i) {
-      if (i == 0)
-        d.spells = u32_pair();
-      else if (i == 1)
-        d.win_rate = f64();
-      else
-        d.games = u32();
-    });
-    return d;
-  }
-
-  SummonerSpellEntry spell_entry() {
-    static constexpr Keys2 keys{"default", "alternatives"};
-    SummonerSpellEntry e;
-    record("struct SummonerSpellEntry", keys, 0b01, [&](size_t i) {
-      if (i == 0)
-        e.default_ = spell_data();
-      else
-        list(e.alternatives, [&] { return spell_data(); });
-    });
-    return e;
-  }
-
-  RuneData rune_data() {
-    static constexpr std::array<std::string_view, 6> keys{"primary_style", "secondary_style", "selections",
-                                                          "stat_shards",   "win_rate",        "games"};
-    RuneData d;
-    record("struct RuneData", keys, 0b110111, [&](size_t i) {
-      switch (i) {
-        case 0:
-          d.primary_style = u32();
-          break;
-        case 1:
-          d.secondary_style = u32();
-          break;
-        case 2:
-          list(d.selections, [&] { return u32(); });
-          break;
-        case 3:
-          list(d.stat_shards, [&] { return u32(); });
-          break;
-        case 4:
-          d.win_rate = f64();
-          break;
-        default:
-          d.games = u32();
-      }
-    });
-    return d;
-  }
-
-  RuneEntry rune_entry() {
-    static constexpr Keys2 keys{"default", "alternatives"};
-    RuneEntry e;
-    record("struct RuneEntry", keys, 0b01, [&](size_t i) {
-      if (i == 0)
-        e.default_ = rune_data();
-      else
-        list(e.alternatives, [&] { return rune_data(); });
-    });
-    return e;
-  }
-
-  void raw_model(Model& m) {
-    static constexpr std::array<std::string_view, 10> keys{
-        "version",      "threshold",        "boots",           "stats", "meta", "item_sequences",
-        "boots_timing", "anti_heal_timing", "summoner_spells", "runes"};
-    record("struct RawModel", keys, 0, [&](size_t i) {
-      switch (i) {
-        case 0:
-          optional(m.version, &Reader::u32);
-          break;
-        case 1:
-          optional(m.threshold, &Reader::u32);
-          break;
-        case 2:
-          optional(m.boots, &Reader::u32_list);
-          break;
-        case 3:
-          stats(m.stats);
-          break;
-        case 4:
-          meta(m.meta);
-          break;
-        case 5:
-          map(m.item_sequences, [&] {
-            IdKeyed<IdKeyed<SlotItemStats>> slots;
-            map(slots, [&] {
-              IdKeyed<SlotItemStats> items;
-              map(items, [&] { return slot_item(); });
-              return items;
-            });
-            return slots;
-          });
-          break;
-        case 6:
-          map(m.boots_timing, [&] { return boots_timing(); });
-          break;
-        case 7:
-          map(m.anti_heal_timing, [&] { return anti_heal_timing(); });
-          break;
-        case 8:
-          map(m.summoner_spells, [&] { return spell_entry(); });
-          break;
-        default:
-          map(m.runes, [&] { return rune_entry(); });
-      }
-    });
+  template <class C, class M, class Codec>
+  void field(C& out, const Field<C, M, Codec>& f) {
+    if constexpr (kIds && std::is_same_v<C, V31Meta> && std::is_same_v<M, std::string>)
+      skip_text();  // the loader keeps none of the metadata's texts
+    else
+      value(out.*(f.member));
   }
 
   std::istream& in_;

@@ -433,3 +433,32 @@ TEST(model_file, id_keys_convert_as_they_stream) {
   ASSERT_FALSE(bad_meta);
   EXPECT_EQ(bad_meta.error(), "invalid type: integer `1`, expected a string at line 1, column 22");
 }
+
+TEST(model_file, utf8_checks) {
+  struct Row {
+    std::string text;
+    std::string error;  // empty: reads
+  };
+  const Row rows[] = {
+      {"\"\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF\xEF\xBF\xBF\"", ""},
+      {"\"\xE0\x80\x80\"", "invalid UTF-8 at line 1, column 23"},  // overlong
+      {"\"\xC0\xAF\"", "invalid UTF-8 at line 1, column 23"},
+      {"\"\xF4\x90\x80\x80\"", "invalid UTF-8 at line 1, column 23"},  // past U+10FFFF
+      {"\"\xF5\x80\x80\x80\"", "invalid UTF-8 at line 1, column 23"},
+      {"\"a\x80\"", "invalid UTF-8 at line 1, column 24"},  // a stray continuation byte
+      {"\"\xC3\xA9\x80\"", "invalid UTF-8 at line 1, column 24"},
+      {"\"\xE2\x82\"", "invalid UTF-8 at line 1, column 23"},  // cut short
+  };
+  for (const auto& row : rows) {
+    auto r = read_text(R"({"meta": {"version": )" + row.text + R"(, "patch": "", "generated_at": ""}})");
+    if (row.error.empty()) {
+      EXPECT_TRUE(r) << row.text << ": " << r.error();
+    } else {
+      ASSERT_FALSE(r) << row.text;
+      EXPECT_EQ(r.error(), row.error) << row.text;
+    }
+  }
+  auto cut = read_text("{\"note\": \"\xE2\x82");
+  ASSERT_FALSE(cut);
+  EXPECT_EQ(cut.error(), "EOF while parsing a string at line 1, column 13");
+}
