@@ -21,7 +21,8 @@ trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 # One virtual X server for every run, started before any timing.
 display=:$((100 + RANDOM % 800))
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+# -noreset: no reset between runs, which would refuse the next run meanwhile.
+Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do [ -S "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
 export DISPLAY=$display
@@ -33,7 +34,7 @@ mkdir -p "$work/big/native" "$work/big/ml"
 ln -s "$root/data" "$work/big/data"
 ln -s "$root/ml/adaptive_model.onnx" "$work/big/ml/adaptive_model.onnx"
 
-# Milliseconds from fork to exit of one run. Each program keeps one home, as a
+# Milliseconds from fork to exit of one run. Each kind of run keeps one home, as a
 # user's does: the warm-up run creates its data and web-view folders.
 run_once() {
   local home=$1
@@ -48,22 +49,31 @@ run_once() {
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : int((a[NR / 2] + a[NR / 2 + 1]) / 2)}'; }
 
-measure() {
+# The three kinds of run take turns, so a change in the machine's load falls
+# on each alike.
+bare_home=$(mktemp -d -p "$work")
+sample_home=$(mktemp -d -p "$work")
+big_home=$(mktemp -d -p "$work")
+bare_run() { run_once "$bare_home" "$bare"; }
+sample_run() { run_once "$sample_home" "$program"; }
+big_run() { run_once "$big_home" env KORVANE_TEST_PROJECT_DIR="$work/big/native" "$program"; }
+bare_run >/dev/null; sample_run >/dev/null; big_run >/dev/null  # warm-up: folders and the file cache
+bare_t=() sample_t=() big_t=()
+for _ in $(seq "$runs"); do
+  bare_t+=("$(bare_run)")
+  sample_t+=("$(sample_run)")
+  big_t+=("$(big_run)")
+done
+report() {
   local label=$1
   shift
-  local home
-  home=$(mktemp -d -p "$work")
-  run_once "$home" "$@" >/dev/null  # warm-up: folders and the file cache
-  local times=()
-  for _ in $(seq "$runs"); do times+=("$(run_once "$home" "$@")"); done
   local m
-  m=$(printf '%s\n' "${times[@]}" | median)
-  echo "$label: median ${m} ms over $runs runs (${times[*]})" >&2
+  m=$(printf '%s\n' "$@" | median)
+  echo "$label: median ${m} ms over $runs runs ($*)" >&2
   echo "$m"
 }
-
-bare_ms=$(measure "bare window" "$bare")
-sample_ms=$(measure "korvane, sample data" "$program")
-big_ms=$(measure "korvane, 100 MB model" env KORVANE_TEST_PROJECT_DIR="$work/big/native" "$program")
+bare_ms=$(report "bare window" "${bare_t[@]}")
+sample_ms=$(report "korvane, sample data" "${sample_t[@]}")
+big_ms=$(report "korvane, 100 MB model" "${big_t[@]}")
 awk -v b="$bare_ms" -v s="$sample_ms" -v g="$big_ms" 'BEGIN {
   printf "ratio to the bare window: sample data %.2f, 100 MB model %.2f (target: at most 1.50)\n", s / b, g / b }'

@@ -48,6 +48,14 @@ void Bridge::dispatch(const std::string& cmd, const std::string& args_json, cons
     waiting_.push_back({cmd, args_json, done});
     return;
   }
+#ifdef KORVANE_TEST_BUILD
+  // The first command as it reaches the core, start-up included.
+  if (std::getenv("KORVANE_TEST_EXIT_ON_FIRST_COMMAND")) {
+    std::printf("first command: %s\n", cmd.c_str());
+    std::fflush(stdout);
+    std::_Exit(0);
+  }
+#endif
   try {
     core_->dispatch(cmd, args_json, done);
   } catch (const std::exception& e) {
@@ -97,13 +105,6 @@ void Bridge::handle(const std::string& text, WebKitScriptMessageReply* reply, JS
     return send(reply, js, {false, "Command " + cmd + " not allowed from this page"});
   if (auto denied = check_command(context_.grants, cmd, window_)) return send(reply, js, {false, *denied});
 
-#ifdef KORVANE_TEST_BUILD
-  if (std::getenv("KORVANE_TEST_EXIT_ON_FIRST_COMMAND")) {
-    std::printf("first command: %s\n", cmd.c_str());
-    std::fflush(stdout);
-    std::_Exit(0);
-  }
-#endif
 
   if (cmd.starts_with(kPluginPrefix)) return send(reply, js, run_shell_command(cmd, call->args_json));
 

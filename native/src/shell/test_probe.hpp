@@ -1,5 +1,8 @@
 #pragma once
 // Hooks of the test build only (KORVANE_TEST_BUILD); the shipped program has none.
+// Besides these: KORVANE_TEST_EXIT_ON_FIRST_COMMAND ends the process when the
+// page's first command reaches the core (bench/cold_start.sh), and
+// KORVANE_TEST_DIALOG_OUT records and dismisses the start-up error box.
 #ifdef KORVANE_TEST_BUILD
 #include "common/settings.hpp"
 
