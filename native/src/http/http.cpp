@@ -200,7 +200,7 @@ HttpResult Client::get(std::string url) const {
 HttpResult Client::send(const Request& request) const {
   ensure_curl_global();
   std::unique_ptr<CURL, EasyDeleter> h(curl_easy_init());
-  Error fail{Error::Kind::Send, request.url, false, false, {}};
+  Error fail{Error::Kind::Send, request.url, false, false, {}, 0};
   if (!h) {
     fail.detail = "curl_easy_init failed";
     return err(std::move(fail));
@@ -266,6 +266,7 @@ HttpResult Client::send(const Request& request) const {
   CURLcode rc = curl_easy_perform(c);
   if (rc != CURLE_OK && !(t.stopped_early && rc == CURLE_WRITE_ERROR)) {
     fail.kind = t.head_done ? Error::Kind::Body : Error::Kind::Send;
+    fail.status = t.head_done ? static_cast<int>(t.status) : 0;
     fail.timed_out = rc == CURLE_OPERATION_TIMEDOUT;
     fail.connect_failed = !t.head_done && is_connect_failure(rc);
     fail.detail = errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(rc));

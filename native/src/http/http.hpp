@@ -61,8 +61,9 @@ struct Error {
   bool timed_out = false;       // the time limit ran out
   bool connect_failed = false;  // no connection (refused, unreachable, TLS refused)
   std::string detail;           // libcurl's own words, for diagnosis only
+  int status = 0;               // Body: the status of the head that came
 
-  static Error decode() { return Error{Kind::Decode, {}, false, false, {}}; }
+  static Error decode() { return Error{Kind::Decode, {}, false, false, {}, 0}; }
   std::string message() const;
 };
 

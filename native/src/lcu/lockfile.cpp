@@ -1,0 +1,96 @@
+#include "lcu/lockfile.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+#include "common/text.hpp"
+#include "common/unicode.hpp"
+
+namespace korvane {
+namespace {
+
+LockfileError invalid_format() {
+  return {LockfileError::Kind::InvalidFormat, {}};
+}
+
+LockfileError read_error(std::string msg) {
+  return {LockfileError::Kind::Read, std::move(msg)};
+}
+
+// An optional "+" and one or more ASCII digits, at most `max`.
+std::optional<uint64_t> parse_unsigned(std::string_view s, uint64_t max) {
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  if (s.empty()) return std::nullopt;
+  uint64_t v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + static_cast<uint64_t>(c - '0');
+    if (v > max) return std::nullopt;
+  }
+  return v;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> find_lockfile(const std::vector<std::filesystem::path>& candidates) {
+  for (const auto& p : candidates) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) == 0) return p;
+  }
+  return std::nullopt;
+}
+
+Result<Lockfile, LockfileError> parse_lockfile(std::string_view text) {
+  text = trim_unicode_whitespace(text);
+  std::vector<std::string_view> fields;
+  for (size_t start = 0;;) {
+    size_t colon = text.find(':', start);
+    if (colon == std::string_view::npos) {
+      fields.push_back(text.substr(start));
+      break;
+    }
+    fields.push_back(text.substr(start, colon - start));
+    start = colon + 1;
+  }
+  if (fields.size() != 5) return err(invalid_format());
+  auto pid = parse_unsigned(fields[1], std::numeric_limits<uint32_t>::max());
+  if (!pid) return err(invalid_format());
+  auto port = parse_unsigned(fields[2], std::numeric_limits<uint16_t>::max());
+  if (!port) return err(invalid_format());
+  Lockfile lf;
+  lf.process_name = std::string(fields[0]);
+  lf.pid = static_cast<uint32_t>(*pid);
+  lf.port = static_cast<uint16_t>(*port);
+  lf.password = std::string(fields[3]);
+  lf.protocol = std::string(fields[4]);
+  return lf;
+}
+
+Result<Lockfile, LockfileError> read_lockfile(const std::filesystem::path& path) {
+  // A plain read-only open leaves the client free to write and delete the file.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return err(read_error(std::strerror(errno)));
+  std::string text;
+  char buf[4096];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      ::close(fd);
+      return err(read_error(std::strerror(e)));
+    }
+    if (n == 0) break;
+    text.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  if (!is_valid_utf8(text)) return err(read_error("the file is not valid UTF-8"));
+  return parse_lockfile(text);
+}
+
+}  // namespace korvane

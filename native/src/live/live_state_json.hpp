@@ -1,0 +1,12 @@
+#pragma once
+// The reader of a live-game state handed back by the interface ("liveState").
+#include "common/json_reader.hpp"
+#include "db/live_records.hpp"
+
+namespace korvane {
+
+// The declared record, its keys examined in ascending byte order at every level,
+// so the first bad value reported is that of the smallest key.
+ReadResult<LiveGameState> read_live_game_state(const JsonValue& v);
+
+}  // namespace korvane

@@ -1,0 +1,124 @@
+#include "lcu/lcu_records.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace korvane;
+
+namespace {
+
+template <class T>
+std::string read_error(std::string_view json) {
+  auto r = parse_json_as<T>(json);
+  return r ? "" : r.error();
+}
+
+}  // namespace
+
+TEST(lcu_records, current_summoner) {
+  auto riot = parse_json_as<CurrentSummoner>(
+      R"({"accountId":204374295,"displayName":"","gameName":"Tyroneous","internalName":"","summonerId":41749132,)"
+      R"("rerollPoints":{"currentPoints":318},"tagLine":"GEORG","unnamed":false})");
+  ASSERT_TRUE(riot) << riot.error();
+  EXPECT_EQ(riot->summonerId, 41749132u);
+  EXPECT_EQ(riot->displayName, "");
+  EXPECT_EQ(riot->gameName, "Tyroneous");
+  EXPECT_EQ(riot->tagLine, "GEORG");
+
+  auto arr = parse_json_as<CurrentSummoner>(R"([7,"Name"])");
+  ASSERT_TRUE(arr);
+  EXPECT_EQ(arr->displayName, "Name");
+
+  const std::pair<const char*, const char*> bad[] = {
+      {R"({"summonerId":-1,"displayName":"x"})", "invalid value: integer `-1`, expected u64"},
+      {R"({"summonerId":1.0,"displayName":"x"})", "invalid type: floating point `1.0`, expected u64"},
+      {R"({"summonerId":1})", "missing field `displayName`"},
+      {R"({"summonerId":1,"displayName":null})", "invalid type: null, expected a string"},
+      {R"({"summonerId":1,"displayName":"a","displayName":"b"})", "duplicate field `displayName`"},
+      {R"([1])", "invalid length 1, expected struct CurrentSummoner with 2 elements"},
+      {R"([1,"a","b"])", "invalid length 3, expected fewer elements in array"},
+  };
+  for (auto [json, error] : bad) EXPECT_EQ(read_error<CurrentSummoner>(json), error) << json;
+}
+
+TEST(lcu_records, champ_select_session) {
+  auto s = parse_json_as<ChampSelectSession>(
+      R"({"myTeam":[{"cellId":0,"championId":16,"summonerId":76838801,"assignedPosition":"","extra":[1,{"a":null}]}],)"
+      R"("theirTeam":[],"localPlayerCellId":0,"timer":{"phase":"FINALIZATION"}})");
+  ASSERT_TRUE(s) << s.error();
+  EXPECT_TRUE(s->actions.empty());
+  EXPECT_EQ(s->myTeam[0].championId, 16);
+
+  auto arrays = parse_json_as<ChampSelectSession>(R"([[[3,1,2]],[],3,[[[3,0,true,"pick"]],[{}],[[]]]])");
+  ASSERT_TRUE(arrays) << arrays.error();
+  EXPECT_EQ(arrays->myTeam[0].assignedPosition, "");
+  EXPECT_TRUE(arrays->actions[0][0].completed);
+  EXPECT_EQ(arrays->actions[1][0].type, "");
+  EXPECT_EQ(arrays->actions[2][0].actorCellId, 0);
+
+  const std::pair<const char*, const char*> bad[] = {
+      {R"({"theirTeam":[],"localPlayerCellId":0})", "missing field `myTeam`"},
+      {R"({"myTeam":[],"theirTeam":[]})", "missing field `localPlayerCellId`"},
+      {R"({"myTeam":[{"cellId":0,"championId":1,"summonerId":1,"assignedPosition":null}],"theirTeam":[],"localPlayerCellId":0})",
+       "invalid type: null, expected a string"},
+      {R"({"myTeam":[],"theirTeam":[],"localPlayerCellId":0,"actions":[[{"completed":1}]]})",
+       "invalid type: integer `1`, expected a boolean"},
+      {R"([[],[]])", "invalid length 2, expected struct ChampSelectSession with 3 elements"},
+  };
+  for (auto [json, error] : bad) EXPECT_EQ(read_error<ChampSelectSession>(json), error) << json;
+}
+
+TEST(lcu_records, item_set) {
+  const ItemSet expected{"Set", {1}, {11}, {}};
+  auto obj = parse_json_as<ItemSet>(
+      R"({"title":"Set","associatedChampions":[1],"associatedMaps":[11],"blocks":[],"uid":"x"})");
+  ASSERT_TRUE(obj) << obj.error();
+  EXPECT_EQ(*obj, expected);
+  auto arr = parse_json_as<ItemSet>(R"(["Set",[1],[11],[]])");
+  ASSERT_TRUE(arr);
+  EXPECT_EQ(*arr, expected);
+
+  auto mixed = parse_json_as<ItemSet>(
+      R"({"title":"T","associatedChampions":[-5],"associatedMaps":[],"blocks":[["Start",[["1055",1],{"id":"","count":-1}]],)"
+      R"({"type":"Core","items":[{"id":"3031","count":0,"hidden":true}],"showIfSummonerSpell":""}]})");
+  ASSERT_TRUE(mixed) << mixed.error();
+  EXPECT_EQ(*mixed, (ItemSet{"T", {-5}, {}, {{"Start", {{"1055", 1}, {"", -1}}}, {"Core", {{"3031", 0}}}}}));
+
+  const std::pair<const char*, const char*> bad[] = {
+      {R"(["Set",[1],[11]])", "invalid length 3, expected struct ItemSet with 4 elements"},
+      {R"(["Set",[1],[11],[],1])", "invalid length 5, expected fewer elements in array"},
+      {R"({"title":"Set","associatedChampions":[1],"associatedMaps":[11]})", "missing field `blocks`"},
+      {R"({"title":"Set","associatedChampions":[1],"associatedMaps":[11],"blocks":null})",
+       "invalid type: null, expected a sequence"},
+      {R"("Set")", "invalid type: string \"Set\", expected struct ItemSet"},
+      {R"({"title":"S","associatedChampions":[1.0],"associatedMaps":[],"blocks":[]})",
+       "invalid type: floating point `1.0`, expected i64"},
+      {R"(["S",[],[],[["b",[["1",1.0]]]]])", "invalid type: floating point `1.0`, expected i32"},
+      {R"(["S",[],[],[["b",[["1",3e0]]]]])", "invalid type: floating point `3.0`, expected i32"},
+      {R"(["S",[],[],[["b",[["1",2147483648]]]]])", "invalid value: integer `2147483648`, expected i32"},
+      {R"(["S",[],[],[["b",[[1055,1]]]]])", "invalid type: integer `1055`, expected a string"},
+      {R"({"associatedMaps":[]})", "missing field `title`"},
+  };
+  for (auto [json, error] : bad) EXPECT_EQ(read_error<ItemSet>(json), error) << json;
+}
+
+TEST(lcu_records, match_history) {
+  const char* stats = R"({"win":true,"kills":1,"deaths":2,"assists":3,"totalDamageDealtToChampions":4,"goldEarned":5,)"
+                      R"("item0":6,"item1":0,"item2":7,"item3":0,"item4":0,"item5":8,"item6":3340})";
+  std::string game =
+      std::string(R"({"gameId":1,"gameCreation":2,"gameDuration":3,"gameMode":"CLASSIC","participants":[)") +
+      R"({"championId":1,"teamId":100,"stats":)" + stats + "}]}";
+  auto ok = parse_json_as<MatchHistoryResponse>(R"({"games":{"games":[)" + game + "]}}");
+  ASSERT_TRUE(ok) << ok.error();
+  EXPECT_EQ(ok->games.games[0].participants[0].stats.item6, 3340);
+
+  std::string no_item6 = game;
+  no_item6.replace(no_item6.find(R"(,"item6":3340)"), 13, "");
+  EXPECT_EQ(read_error<MatchHistoryResponse>(R"({"games":{"games":[)" + no_item6 + "]}}"), "missing field `item6`");
+  std::string fraction = game;
+  fraction.replace(fraction.find(R"("gameDuration":3)"), 16, R"("gameDuration":12.0)");
+  EXPECT_EQ(read_error<MatchHistoryResponse>(R"({"games":{"games":[)" + fraction + "]}}"),
+            "invalid type: floating point `12.0`, expected i64");
+  std::string no_mode = game;
+  no_mode.replace(no_mode.find(R"("gameMode":"CLASSIC",)"), 21, "");
+  EXPECT_EQ(read_error<MatchHistoryResponse>(R"({"games":{"games":[)" + no_mode + "]}}"), "missing field `gameMode`");
+}
