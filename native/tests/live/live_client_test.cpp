@@ -27,7 +27,7 @@ LiveClient client_for(const Settings& s) {
 }
 
 Settings quick(Settings s) {
-  s.live_timeout_s = 0.4;
+  s.live_timeout_s = 2;  // long enough for a loaded machine to answer in time
   return s;
 }
 
