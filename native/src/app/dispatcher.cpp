@@ -20,6 +20,7 @@
 #include "db/client_records.hpp"
 #include "db/ml_records.hpp"
 #include "db/threat_records.hpp"
+#include "live/live_state_json.hpp"
 #include "ml_adaptive/adaptive_predict.hpp"
 #include "recommendation/recommendation.hpp"
 
@@ -229,7 +230,7 @@ Answer cmd_get_ml_recommendation(AppState& s, const JsonValue& args, std::string
 
 Answer cmd_get_adaptive_recommendation(AppState& s, const JsonValue& args, std::string_view name) {
   ArgReader a(args, name);
-  KORVANE_ARG(a, live, required("liveState", read_json<LiveGameState>));
+  KORVANE_ARG(a, live, required("liveState", read_live_game_state));
   return answer(get_adaptive_recommendation(s.adaptive_model, *live), to_json<AdaptiveRecommendation>);
 }
 
