@@ -9,7 +9,9 @@
 using namespace korvane;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  std::istringstream in(text), ids(text);
   (void)read_raw_model(in);
+  (void)read_id_model(ids);  // the loader's read: id keys converted as they stream
   return 0;
 }
