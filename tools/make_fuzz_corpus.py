@@ -48,8 +48,9 @@ JSON_SEEDS = {
         "ddragonVersion": "14.24.1"}, separators=(",", ":")),
 }
 
-# The item data services' documents: the tests' own fixtures.
-FIXTURE_SEEDS = ["ddragon/versions.json", "ddragon/item.json", "ddragon/champion.json", "meraki/items.json"]
+# The peers' documents: the tests' own fixtures.
+FIXTURE_SEEDS = ["ddragon/versions.json", "ddragon/item.json", "ddragon/champion.json", "meraki/items.json",
+                 "lcu/item-sets.json", "live/allgamedata-ranked.json"]
 
 MODEL_SEEDS = {
     "full.json": """{

@@ -14,6 +14,9 @@
 #include "db/threat_records.hpp"
 #include "fetch/ddragon/ddragon_records.hpp"
 #include "fetch/meraki/meraki_records.hpp"
+#include "lcu/lcu_records.hpp"
+#include "live/live_data.hpp"
+#include "live/live_state_json.hpp"
 
 using namespace korvane;
 
@@ -53,8 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The records that are read from outside: stored stat vectors, command
   // arguments, and the records nested in them.
   round_trip_all<StatVector, ItemGold, Item, ThreatAnalysisInput, KDA, EnemyState, ObjectiveState, LiveGameState>(*doc);
-  // Documents of the item data services, read only.
+  // Documents of the peers (item data services, League client, running game), read only.
   read_all<std::vector<ThreatAnalysisInput>, std::vector<std::string>, DdragonItemResponse, DdragonChampionResponse,
-           MerakiItemsDocument>(*doc);
+           MerakiItemsDocument, CurrentSummoner, ChampSelectSession, ItemSet, MatchHistoryResponse, AllGameData>(*doc);
+  (void)read_live_game_state(*doc);
   return 0;
 }
