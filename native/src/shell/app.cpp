@@ -14,7 +14,49 @@
 
 namespace korvane::shell {
 
-int run_shell(const AppContext& context, StartCore start) {
+CoreStarter::CoreStarter(std::function<StartedCore()> start) {
+  thread_ = std::thread([this, start = std::move(start)] {
+    StartedCore started = err(std::string("start-up failed"));
+    try {
+      started = start();
+    } catch (const std::exception& e) {
+      started = err(std::string(e.what()));
+    }
+    std::lock_guard lock(mutex_);
+    if (on_done_) {
+      auto shared = std::make_shared<StartedCore>(std::move(started));
+      post_to_main([fn = std::move(on_done_), shared] { fn(std::move(*shared)); });
+    } else {
+      result_.emplace(std::move(started));
+    }
+    done_cv_.notify_all();
+  });
+}
+
+CoreStarter::~CoreStarter() {
+  thread_.join();
+}
+
+StartedCore CoreStarter::wait() {
+  std::unique_lock lock(mutex_);
+  done_cv_.wait(lock, [&] { return result_.has_value(); });
+  StartedCore out = std::move(*result_);
+  result_.reset();
+  return out;
+}
+
+void CoreStarter::on_main_when_done(std::function<void(StartedCore)> fn) {
+  std::lock_guard lock(mutex_);
+  if (result_) {
+    auto shared = std::make_shared<StartedCore>(std::move(*result_));
+    result_.reset();
+    post_to_main([fn = std::move(fn), shared] { fn(std::move(*shared)); });
+  } else {
+    on_done_ = std::move(fn);
+  }
+}
+
+int run_shell(const AppContext& context, CoreStarter& starter) {
   std::vector<std::unique_ptr<MainWindow>> windows;
   GtkWindow* main_window = nullptr;
   gulong quit_on_close = 0;
@@ -29,33 +71,23 @@ int run_shell(const AppContext& context, StartCore start) {
   for (auto& w : windows) attach_test_probe(*w);
 #endif
 
-  // The core starts while WebKit starts its processes and loads the page.
   std::unique_ptr<Core> core;
   int status = 0;
-  std::thread starter([&] {
-    Result<std::unique_ptr<Core>, std::string> started = err(std::string("start-up failed"));
-    try {
-      started = start();
-    } catch (const std::exception& e) {
-      started = err(std::string(e.what()));
+  starter.on_main_when_done([&](StartedCore started) {
+    if (!started) {
+      status = 101;
+      show_startup_error("Korvane - Startup Error", started.error(), true);
+      std::fprintf(stderr, "korvane: start-up failed: %s\n", started.error().c_str());
+      gtk_main_quit();
+      return;
     }
-    run_on_main([&, started = std::make_shared<decltype(started)>(std::move(started))]() mutable {
-      if (!*started) {
-        status = 101;
-        show_startup_error("Korvane - Startup Error", started->error(), true);
-        std::fprintf(stderr, "korvane: start-up failed: %s\n", started->error().c_str());
-        gtk_main_quit();
-        return;
-      }
-      core = std::move(**started);
-      for (auto& w : windows) {
-        w->bridge().set_core(core.get());
-        w->show();
-      }
-    });
+    core = std::move(*started);
+    for (auto& w : windows) {
+      w->bridge().set_core(core.get());
+      w->show();
+    }
   });
   gtk_main();
-  starter.join();
   // The loop has ended; tearing the windows down must not quit it again.
   if (quit_on_close) g_signal_handler_disconnect(main_window, quit_on_close);
   windows.clear();

@@ -105,7 +105,6 @@ void Bridge::handle(const std::string& text, WebKitScriptMessageReply* reply, JS
     return send(reply, js, {false, "Command " + cmd + " not allowed from this page"});
   if (auto denied = check_command(context_.grants, cmd, window_)) return send(reply, js, {false, *denied});
 
-
   if (cmd.starts_with(kPluginPrefix)) return send(reply, js, run_shell_command(cmd, call->args_json));
 
   auto pending = std::make_shared<PendingReply>(reply, js);

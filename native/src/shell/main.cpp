@@ -1,5 +1,5 @@
-// korvane: the desktop program. Builds the application context on its own
-// thread, starts the core and runs the window.
+// korvane: the desktop program. Starts the core, builds the application
+// context on its own thread and runs the window.
 #include <gtk/gtk.h>
 
 #include <csignal>
@@ -12,18 +12,19 @@
 
 int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
-  // Number texts never follow the user's locale.
-  gtk_disable_setlocale();
-  g_set_prgname("korvane");
-  bool have_display = gtk_init_check(&argc, &argv);
-
   korvane::Settings settings = korvane::default_settings();
 #ifdef KORVANE_TEST_BUILD
   korvane::shell::apply_test_settings(settings);
 #endif
-  if (!have_display) {
+  // Start-up runs beside GTK's and WebKit's own.
+  korvane::shell::CoreStarter starter([&settings] { return korvane::start_core(settings); });
+
+  // Number texts never follow the user's locale.
+  gtk_disable_setlocale();
+  g_set_prgname("korvane");
+  if (!gtk_init_check(&argc, &argv)) {
     // No window can open: start-up still reports what it finds, without a box.
-    if (auto core = korvane::start_core(settings); !core) {
+    if (auto core = starter.wait(); !core) {
       std::fprintf(stderr, "korvane: start-up failed: %s\n", core.error().c_str());
       return 101;
     }
@@ -32,6 +33,9 @@ int main(int argc, char** argv) {
   }
 
   auto context = korvane::shell::build_context_on_thread();
-  if (!context) return 101;
-  return korvane::shell::run_shell(*context, [&settings] { return korvane::start_core(settings); });
+  if (!context) {
+    (void)starter.wait();
+    return 101;
+  }
+  return korvane::shell::run_shell(*context, starter);
 }

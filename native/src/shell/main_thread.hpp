@@ -8,4 +8,8 @@ namespace korvane::shell {
 // in order. A queued `fn` that never runs (the loop ended) is still destroyed.
 void run_on_main(std::function<void()> fn);
 
+// Queues `fn` on the default main context, even when called there: it runs
+// from the main loop only.
+void post_to_main(std::function<void()> fn);
+
 }  // namespace korvane::shell
