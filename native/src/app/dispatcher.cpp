@@ -11,6 +11,8 @@
 #include "app/engine_commands.hpp"
 #include "app/ml_commands.hpp"
 #include "app/resources.hpp"
+#include "app/lcu_commands.hpp"
+#include "app/live_commands.hpp"
 #include "app/runtime.hpp"
 #include "app/sync_commands.hpp"
 #include "app/threat_commands.hpp"
@@ -44,9 +46,6 @@ std::string string_json(std::string_view s) {
   return out;
 }
 
-Answer not_yet(std::string_view name) {
-  return err(fill("Command {} is not available yet", {name}));
-}
 
 #define KORVANE_ARG(reader, var, ...) \
   auto var = reader.__VA_ARGS__;      \
@@ -154,28 +153,29 @@ Answer cmd_get_item(AppState& s, const JsonValue& args, std::string_view name) {
   return answer(std::move(r), to_json<std::optional<Item>>);
 }
 
-Answer cmd_poll_live_game(AppState&, const JsonValue&, std::string_view name) {
-  return not_yet(name);
+Answer cmd_poll_live_game(AppState& s, const JsonValue&, std::string_view) {
+  const LiveGameState state = poll_live_game(s);
+  return to_json(state);
 }
 
-Answer cmd_connect_to_lcu(AppState&, const JsonValue&, std::string_view name) {
-  return not_yet(name);
+Answer cmd_connect_to_lcu(AppState& s, const JsonValue&, std::string_view) {
+  return to_json(connect_to_lcu(s));
 }
 
-Answer cmd_push_rune_page(AppState&, const JsonValue& args, std::string_view name) {
+Answer cmd_push_rune_page(AppState& s, const JsonValue& args, std::string_view name) {
   ArgReader a(args, name);
   KORVANE_ARG(a, page_name, required("name", read_string));
   KORVANE_ARG(a, primary, required("primaryStyle", read_u32));
   KORVANE_ARG(a, secondary, required("secondaryStyle", read_u32));
   KORVANE_ARG(a, selections, required("selections", list_of<read_u32>));
   KORVANE_ARG(a, shards, optional("statShards", list_of<read_u32>));
-  (void)primary;
-  (void)secondary;
-  return not_yet(name);
+  auto r = push_rune_page(s, std::move(*page_name), *primary, *secondary, std::move(*selections), std::move(*shards));
+  if (!r) return err(std::move(r).error());
+  return std::string("null");
 }
 
-Answer cmd_check_live_game(AppState&, const JsonValue&, std::string_view name) {
-  return not_yet(name);
+Answer cmd_check_live_game(AppState& s, const JsonValue&, std::string_view) {
+  return bool_json(check_live_game(s));
 }
 
 std::string count_json(uint64_t n) {
@@ -186,32 +186,38 @@ Answer cmd_sync_items_meraki(AppState& s, const JsonValue&, std::string_view) {
   return answer(sync_items_meraki(s), count_json);
 }
 
-Answer cmd_get_connection_status(AppState&, const JsonValue&, std::string_view name) {
-  return not_yet(name);
+Answer cmd_get_connection_status(AppState& s, const JsonValue&, std::string_view) {
+  return to_json(get_connection_status(s));
 }
 
-Answer cmd_poll_champ_select(AppState&, const JsonValue&, std::string_view name) {
-  return not_yet(name);
+Answer cmd_poll_champ_select(AppState& s, const JsonValue&, std::string_view) {
+  const ChampSelectState state = poll_champ_select(s);
+  return to_json(state);
 }
 
 Answer cmd_sync_items(AppState& s, const JsonValue&, std::string_view) {
   return answer(sync_items(s), count_json);
 }
 
-Answer cmd_push_item_set(AppState&, const JsonValue&, std::string_view name) {
-  return not_yet(name);
+Answer cmd_push_item_set(AppState& s, const JsonValue& args, std::string_view name) {
+  ArgReader a(args, name);
+  KORVANE_ARG(a, set, required("itemSet", read_json<ItemSet>));
+  auto r = push_item_set(s, *set);
+  if (!r) return err(std::move(r).error());
+  return std::string("null");
 }
 
-Answer cmd_get_current_champion(AppState&, const JsonValue&, std::string_view name) {
-  return not_yet(name);
+Answer cmd_get_current_champion(AppState& s, const JsonValue&, std::string_view) {
+  return answer(get_current_champion(s),
+                [](const std::optional<int64_t>& id) { return id ? to_decimal(*id) : std::string("null"); });
 }
 
-Answer cmd_check_lcu_available(AppState&, const JsonValue&, std::string_view name) {
-  return not_yet(name);
+Answer cmd_check_lcu_available(AppState& s, const JsonValue&, std::string_view) {
+  return bool_json(check_lcu_available(s.settings));
 }
 
-Answer cmd_get_last_match(AppState&, const JsonValue&, std::string_view name) {
-  return not_yet(name);
+Answer cmd_get_last_match(AppState& s, const JsonValue&, std::string_view) {
+  return answer(get_last_match(s), to_json<std::optional<LastMatch>>);
 }
 
 // ---- in-place commands ----

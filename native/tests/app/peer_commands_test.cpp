@@ -10,6 +10,7 @@
 #include "app/app_fixture.hpp"
 #include "app/sync_commands.hpp"
 #include "support/fake_https.hpp"
+#include "support/fake_league.hpp"
 #include "support/temp_dir.hpp"
 
 using namespace korvane;
@@ -26,6 +27,11 @@ std::string ddragon_item(const char* name, int total) {
   return std::string(R"({"name":")") + name + R"(","description":"<mainText></mainText>","gold":{"base":)" +
          std::to_string(total) + R"(,"total":)" + std::to_string(total) + R"(,"sell":1,"purchasable":true},)" +
          R"("maps":{"11":true},"into":[]})";
+}
+
+std::string fixture(const std::string& name) {
+  std::ifstream in(std::filesystem::path(KORVANE_FIXTURES_DIR) / name, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 size_t count_path(const FakeHttpsServer& s, std::string_view path) {
@@ -153,3 +159,137 @@ TEST(concurrency, unrelated_commands_finish_while_a_sync_waits_on_a_stalled_peer
   EXPECT_EQ(AppFixture::wait(std::move(waiting_for_db)).text, "[]");
 }
 
+
+TEST(league_client, commands_before_and_after_connecting) {
+  FakeLeagueClient lcu;
+  AppFixture f({}, {}, nullptr, nullptr, [&](Settings& s) { s = lcu.settings(s); });
+  // Nothing stored yet.
+  EXPECT_EQ(f.call("get_current_champion").text, "Not connected to League Client");
+  EXPECT_EQ(f.call("get_last_match").text, "LCU not connected");
+  EXPECT_EQ(f.call("get_connection_status").text, R"({"connected":false,"summoner_name":null,"error":null})");
+  EXPECT_EQ(f.call("poll_champ_select").text,
+            R"({"status":"disconnected","inChampSelect":false,"myChampion":null,"myRole":null,"allies":[],"enemies":[],"phase":"none"})");
+  const char* page = R"({"name": "Korvane Runes", "primaryStyle": 8000, "secondaryStyle": 8100, "selections": [8010]})";
+  EXPECT_EQ(f.call("push_rune_page", page).text, "Not connected to League Client");
+  const char* set = R"({"itemSet": {"title": "Korvane - Top", "associatedChampions": [1], "associatedMaps": [11],)"
+                    R"( "blocks": [{"type": "Core", "items": [{"id": "3071", "count": 1}]}]}})";
+  EXPECT_EQ(f.call("push_item_set", set).text, "Not connected to League Client");
+  EXPECT_EQ(lcu.server().request_count(), 0u);
+  EXPECT_EQ(f.call("check_lcu_available").text, "true");
+
+  lcu.set_summoner(42, "Rookie");
+  EXPECT_EQ(f.call("connect_to_lcu").text, R"({"connected":true,"summoner_name":"Rookie","error":null})");
+  EXPECT_EQ(f.call("get_connection_status").text, R"({"connected":true,"summoner_name":"Rookie","error":null})");
+
+  // Champion select: the local player's champion, null while unpicked.
+  lcu.set_champ_select_session(R"({"myTeam":[{"cellId":0,"championId":0,"summonerId":1},)"
+                               R"({"cellId":1,"championId":157,"summonerId":42}],"theirTeam":[],"localPlayerCellId":1,"actions":[]})");
+  EXPECT_EQ(f.call("get_current_champion").text, "157");
+  lcu.set_champ_select_session(R"({"myTeam":[{"cellId":1,"championId":0,"summonerId":42}],"theirTeam":[],"localPlayerCellId":1})");
+  EXPECT_EQ(f.call("get_current_champion").text, "null");
+  lcu.set_champ_select_session(R"({"httpStatus":404})", 404);
+  EXPECT_EQ(f.call("get_current_champion").text.find("Failed to connect: "), 0u);
+  EXPECT_EQ(f.call("poll_champ_select").text.find(R"({"status":"not_in_champ_select")"), 0u);
+
+  // Rune page without stat shards: the default shards follow the selections.
+  lcu.set_rune_pages(R"([{"id":5,"name":"Korvane Runes"},{"id":6,"name":"korvane runes"}])");
+  lcu.server().clear_requests();
+  EXPECT_EQ(f.call("push_rune_page", page).text, "null");
+  const auto requests = lcu.server().requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[1].method + " " + requests[1].path, "DELETE /lol-perks/v1/pages/5");
+  EXPECT_EQ(requests[2].body,
+            R"({"name":"Korvane Runes","primaryStyleId":8000,"subStyleId":8100,"selectedPerkIds":[8010,5008,5008,5011],"current":true})");
+
+  EXPECT_EQ(f.call("push_item_set", set).text, "null");
+  ASSERT_EQ(lcu.item_sets_written().size(), 1u);
+
+  lcu.set_match_history(R"({"games":{"games":[]}})");
+  EXPECT_EQ(f.call("get_last_match").text, "null");
+  lcu.set_match_history("{}", 401);
+  EXPECT_EQ(f.call("get_last_match").text, "Failed to connect: Match history request failed: 401 Unauthorized");
+}
+
+TEST(league_client, connect_keeps_the_old_connection_when_no_lockfile_is_found) {
+  FakeLeagueClient lcu;
+  lcu.set_summoner(42, "Rookie");
+  AppFixture f({}, {}, nullptr, nullptr, [&](Settings& s) { s = lcu.settings(s); });
+  ASSERT_EQ(f.call("connect_to_lcu").text, R"({"connected":true,"summoner_name":"Rookie","error":null})");
+  std::filesystem::remove(lcu.lockfile());
+  EXPECT_EQ(f.call("check_lcu_available").text, "false");
+  EXPECT_EQ(f.call("connect_to_lcu").text,
+            R"({"connected":false,"summoner_name":null,"error":"Lockfile error: Lockfile not found - is League of Legends running?"})");
+  EXPECT_EQ(f.call("get_connection_status").text, R"({"connected":true,"summoner_name":"Rookie","error":null})");
+}
+
+TEST(league_client, one_command_at_a_time_on_the_connection) {
+  FakeLeagueClient lcu;
+  lcu.set_summoner(42, "Rookie");
+  AppFixture f({}, {}, nullptr, nullptr, [&](Settings& s) { s = lcu.settings(s); });
+  ASSERT_TRUE(f.call("connect_to_lcu").ok);
+  // The champion-select request stalls; the next League-client command waits, others do not.
+  lcu.server().on("GET", "/lol-champ-select/v1/session", Reply::json(R"({"httpStatus":404})", 404).after(std::chrono::milliseconds(1500)));
+  auto slow = f.start("poll_champ_select");
+  while (lcu.server().request_count() < 2) std::this_thread::yield();
+  auto queued = f.start("get_connection_status");
+  EXPECT_EQ(f.call("check_lcu_available").text, "true");
+  EXPECT_TRUE(f.call("get_data_status").ok);
+  EXPECT_FALSE(ready(queued));
+  EXPECT_EQ(AppFixture::wait(std::move(slow)).text.find(R"({"status":"not_in_champ_select")"), 0u);
+  EXPECT_EQ(AppFixture::wait(std::move(queued)).text, R"({"connected":true,"summoner_name":"Rookie","error":null})");
+}
+
+TEST(live_game, poll_states_and_the_champion_refill) {
+  FakeHttpsServer ddragon;
+  ddragon.on("GET", "/api/versions.json", Reply::json(R"(["15.1.1"])"));
+  ddragon.on("GET", "/cdn/15.1.1/data/en_US/champion.json", Reply::json(
+      R"({"data":{"MissFortune":{"key":"21","name":"Miss Fortune"},"Graves":{"key":"104"},"Talon":{"key":"91"},)"
+      R"("Zyra":{"key":"143"}}})"));
+  FakeGame game;
+  AppFixture f({}, {}, nullptr, nullptr, [&](Settings& s) {
+    s = game.settings(s);
+    s.static_data_base = ddragon.base_url();
+    s.public_root_pem = test_pki().root_pem;
+  });
+  EXPECT_EQ(f.call("check_live_game").text, "true");
+  // No game document: idle, and no static-data request.
+  const CommandReply idle = f.call("poll_live_game");
+  EXPECT_EQ(idle.text.find(R"({"pollingState":"idle","gameMode":"","gameTime":0.0,)"), 0u) << idle.text;
+  EXPECT_EQ(ddragon.request_count(), 0u);
+
+  game.set_all_game_data(fixture("live/allgamedata-ranked.json"));
+  const CommandReply first = f.call("poll_live_game");
+  EXPECT_EQ(first.text.find(R"({"pollingState":"connected")"), 0u) << first.text;
+  EXPECT_NE(first.text.find(R"("ddragonVersion":"15.1.1")"), std::string::npos);
+  EXPECT_EQ(first.text.find(R"("myChampionId":0,)"), std::string::npos) << first.text;
+  const size_t after_first = ddragon.request_count();
+  EXPECT_EQ(after_first, 2u);
+  EXPECT_TRUE(f.call("poll_live_game").ok);
+  EXPECT_EQ(ddragon.request_count(), after_first);  // the cache is kept
+}
+
+TEST(live_game, a_stalled_static_data_service_only_costs_the_champion_ids) {
+  SilentPeer stalled;
+  FakeGame game;
+  game.set_all_game_data(fixture("live/allgamedata-ranked.json"));
+  AppFixture f({}, {}, nullptr, nullptr, [&](Settings& s) {
+    s = game.settings(s);
+    s.static_data_base = stalled.base_url();
+    s.public_root_pem = test_pki().root_pem;
+    s.static_data_timeout_s = 1;
+  });
+  testing::internal::CaptureStderr();  // the builder's warnings for unknown champions
+  const CommandReply r = f.call("poll_live_game");
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(r.text.find(R"({"pollingState":"connected")"), 0u) << r.text;
+  EXPECT_NE(r.text.find(R"("myChampionId":0,)"), std::string::npos);
+  EXPECT_NE(r.text.find(R"("ddragonVersion":"")"), std::string::npos);
+  EXPECT_TRUE(f.state->champion_ids.lock()->empty());
+}
+
+TEST(live_game, without_a_live_client) {
+  AppFixture f;  // no trusted root for the game: the live client is never built
+  EXPECT_EQ(f.call("check_live_game").text, "false");
+  const CommandReply r = f.call("poll_live_game");
+  EXPECT_EQ(r.text.find(R"({"pollingState":"disconnected","gameMode":"","gameTime":0.0,)"), 0u) << r.text;
+}
