@@ -1,17 +1,20 @@
 // The dispatcher's cost per call: an in-place command, a task command answered
-// from memory, and 100 task commands in flight at once while another command
-// waits on a held lock (as behind a stalled peer).
+// from memory, and 100 task commands in flight at once while an item sync holds
+// the catalogue's lock across a stalled static-data peer.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include <unistd.h>
 
 #include "app/dispatcher.hpp"
+#include "support/fake_https.hpp"
 
 using namespace korvane;
 
@@ -22,27 +25,36 @@ struct Bench {
   std::shared_ptr<AppState> state;
   std::unique_ptr<Core> core;
 
+  korvane::test::SilentPeer stalled;  // accepts and never answers
+
   Bench() {
     dir = std::filesystem::temp_directory_path() / ("korvane-dispatch-bench-" + std::to_string(::getpid()));
     auto db = open_item_db_at(dir / "data.db");
     if (!db) throw std::runtime_error(db.error().message());
     Settings s;
     s.data_dir = dir;
+    s.static_data_base = stalled.base_url();
+    s.public_root_pem = korvane::test::test_pki().root_pem;
+    s.static_data_timeout_s = 60;
+    s.live_port = 1;
     state = std::make_shared<AppState>(s, std::move(*db), MlRecommender{}, ChampionTagMap{}, ChampionScalingMap{},
                                        nullptr, nullptr);
     core = make_core(state);
   }
-  ~Bench() {
-    core.reset();
-    state.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
 };
 
+// Never destroyed: the stalled sync would hold the exit until its time limit.
 Bench& bench() {
-  static Bench b;
-  return b;
+  static Bench* b = [] {
+    auto* made = new Bench;
+    static std::filesystem::path dir = made->dir;
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    });
+    return made;
+  }();
+  return *b;
 }
 
 // Counts replies; wait() returns once `n` have arrived.
@@ -83,21 +95,23 @@ void BM_TaskCall(benchmark::State& st) {
 }
 BENCHMARK(BM_TaskCall)->UseRealTime();
 
-void BM_HundredInFlightBesideAHeldLock(benchmark::State& st) {
+void BM_HundredInFlightBesideAStalledSync(benchmark::State& st) {
   auto& b = bench();
+  static Replies sync;
+  static bool started = false;
+  if (!started) {
+    started = true;
+    b.core->dispatch("sync_items", "{}", sync.fn());  // holds db until the peer's time limit
+    while (b.state->db.mutex().queued() == 0) std::this_thread::yield();
+  }
   for (auto _ : st) {
-    Replies waiting, others;
-    auto held = b.state->db.lock();
-    b.core->dispatch("get_data_status", "{}", waiting.fn());
+    Replies others;
     for (int i = 0; i < 100; ++i) b.core->dispatch("get_threat_analysis", R"({"enemies": []})", others.fn());
     others.wait(100);
-    st.PauseTiming();
-    held.release();
-    waiting.wait(1);
-    st.ResumeTiming();
   }
+  st.counters["sync_still_waiting"] = b.state->db.mutex().queued() > 0 ? 1 : 0;
 }
-BENCHMARK(BM_HundredInFlightBesideAHeldLock)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HundredInFlightBesideAStalledSync)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
