@@ -162,6 +162,10 @@ TEST(dispatcher, catalogue_commands) {
   EXPECT_EQ(f.call("get_item", R"({"itemId": 3087})").text, "null");
   EXPECT_EQ(f.call("test_engine").text, R"("Generated build with 0 items, total cost: 0")");
   EXPECT_EQ(f.call("get_gold_efficiency", R"({"itemId": -5})").text, "Item -5 not found");
+  // The match statistics live at a fixed path beside the project folder.
+  EXPECT_EQ(f.call("get_recommendation", R"({"champion": "Jayce", "role": "TOP", "enemies": []})").text,
+            "Match database error: Match database not found at " + (f.dir / "data" / "matches.db").string() +
+                ". Run data sync first.");
 
   const Item cheap = make_item(1001, "Boots", ItemCategory::Boots, 300);
   const Item big = make_item(3087, "Statikk", ItemCategory::Legendary, 2900);
