@@ -36,17 +36,6 @@ Answer answer(Result<T, std::string>&& r, Write&& write) {
   return write(*r);
 }
 
-std::string bool_json(bool b) {
-  return b ? "true" : "false";
-}
-
-std::string string_json(std::string_view s) {
-  std::string out;
-  append_json_string(out, s);
-  return out;
-}
-
-
 #define KORVANE_ARG(reader, var, ...) \
   auto var = reader.__VA_ARGS__;      \
   if (reader.failed()) return err(reader.error())
@@ -88,11 +77,7 @@ Answer cmd_get_gold_efficiency(AppState& s, const JsonValue& args, std::string_v
     auto db = s.db.lock();
     return get_gold_efficiency(*db, *id);
   }();
-  return answer(std::move(r), [](float v) {
-    std::string out;
-    append_json_f32(out, v);
-    return out;
-  });
+  return answer(std::move(r), to_json<float>);
 }
 
 Answer cmd_get_data_status(AppState& s, const JsonValue&, std::string_view) {
@@ -140,7 +125,7 @@ Answer cmd_test_engine(AppState& s, const JsonValue&, std::string_view) {
     auto db = s.db.lock();
     return test_engine(*db);
   }();
-  return answer(std::move(r), [](const std::string& t) { return string_json(t); });
+  return answer(std::move(r), to_json<std::string>);
 }
 
 Answer cmd_get_item(AppState& s, const JsonValue& args, std::string_view name) {
@@ -175,15 +160,11 @@ Answer cmd_push_rune_page(AppState& s, const JsonValue& args, std::string_view n
 }
 
 Answer cmd_check_live_game(AppState& s, const JsonValue&, std::string_view) {
-  return bool_json(check_live_game(s));
-}
-
-std::string count_json(uint64_t n) {
-  return to_decimal(n);
+  return to_json(check_live_game(s));
 }
 
 Answer cmd_sync_items_meraki(AppState& s, const JsonValue&, std::string_view) {
-  return answer(sync_items_meraki(s), count_json);
+  return answer(sync_items_meraki(s), to_json<uint64_t>);
 }
 
 Answer cmd_get_connection_status(AppState& s, const JsonValue&, std::string_view) {
@@ -196,7 +177,7 @@ Answer cmd_poll_champ_select(AppState& s, const JsonValue&, std::string_view) {
 }
 
 Answer cmd_sync_items(AppState& s, const JsonValue&, std::string_view) {
-  return answer(sync_items(s), count_json);
+  return answer(sync_items(s), to_json<uint64_t>);
 }
 
 Answer cmd_push_item_set(AppState& s, const JsonValue& args, std::string_view name) {
@@ -208,12 +189,11 @@ Answer cmd_push_item_set(AppState& s, const JsonValue& args, std::string_view na
 }
 
 Answer cmd_get_current_champion(AppState& s, const JsonValue&, std::string_view) {
-  return answer(get_current_champion(s),
-                [](const std::optional<int64_t>& id) { return id ? to_decimal(*id) : std::string("null"); });
+  return answer(get_current_champion(s), to_json<std::optional<int64_t>>);
 }
 
 Answer cmd_check_lcu_available(AppState& s, const JsonValue&, std::string_view) {
-  return bool_json(check_lcu_available(s.settings));
+  return to_json(check_lcu_available(s.settings));
 }
 
 Answer cmd_get_last_match(AppState& s, const JsonValue&, std::string_view) {
@@ -241,11 +221,11 @@ Answer cmd_get_adaptive_recommendation(AppState& s, const JsonValue& args, std::
 }
 
 Answer cmd_check_adaptive_model_available(AppState& s, const JsonValue&, std::string_view) {
-  return answer(check_adaptive_model_available(s.adaptive_model), bool_json);
+  return answer(check_adaptive_model_available(s.adaptive_model), to_json<bool>);
 }
 
 Answer cmd_check_threat_recommender_available(AppState& s, const JsonValue&, std::string_view) {
-  return bool_json(s.threat_recommender != nullptr);
+  return to_json(s.threat_recommender != nullptr);
 }
 
 #undef KORVANE_ARG

@@ -59,8 +59,8 @@ Result<std::unique_ptr<Core>, std::string> start_core(const Settings& given) {
     std::cout << "Warning: Could not load legendary item IDs, using fallback (no filtering)\n";
   }
 
-  ChampionTagMap tags(model->champion_tags.begin(), model->champion_tags.end());
-  ChampionScalingMap factors(model->champion_scaling_factors.begin(), model->champion_scaling_factors.end());
+  ChampionTagMap tags = model->champion_tags;
+  ChampionScalingMap factors = model->champion_scaling_factors;
   if (!tags.empty())
     std::cout << "v3.1 data: " << tags.size() << " champion tags, " << factors.size() << " scaling factors\n";
 

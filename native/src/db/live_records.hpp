@@ -3,12 +3,16 @@
 // receives back whole, with its JSON form. Read as a command argument is: each
 // object as a map, its keys examined in ascending byte order.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "common/json_record.hpp"
 
 namespace korvane {
+
+// Champion text (static id, and display name where it differs) -> numeric id.
+using ChampionIdMap = std::map<std::string, int32_t>;
 
 struct KDA {
   int32_t kills = 0;

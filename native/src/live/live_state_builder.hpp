@@ -11,9 +11,6 @@
 
 namespace korvane {
 
-// Champion text (static id, and display name where it differs) -> numeric id.
-using ChampionIdMap = std::map<std::string, int32_t>;
-
 // Never fails; writes one warning line to stderr per champion missing from `ids`.
 LiveGameState build_live_game_state(AllGameData data, const ChampionIdMap& ids, const std::string& ddragon_version);
 

@@ -9,12 +9,11 @@
 #include "common/result.hpp"
 #include "common/settings.hpp"
 #include "db/errors.hpp"
+#include "db/live_records.hpp"
 #include "fetch/ddragon/ddragon_records.hpp"
 #include "http/http.hpp"
 
 namespace korvane {
-
-using ChampionIdMap = std::map<std::string, int32_t>;
 
 inline constexpr const char* kFallbackVersion = "14.24.1";
 inline constexpr double kStaticDataConnectTimeoutS = 10;
