@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -18,6 +19,12 @@ struct CurlGlobal {
   }
   ~CurlGlobal() { curl_global_cleanup(); }
 };
+
+std::atomic<bool> g_aborted{false};
+
+int on_progress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return g_aborted.load(std::memory_order_relaxed) ? 1 : 0;  // non-zero stops the transfer
+}
 
 void ensure_curl_global() {
   static CurlGlobal global;  // initialised once, thread-safe
@@ -169,6 +176,14 @@ const char* reason_phrase(int code) {
 
 }  // namespace
 
+void abort_all_transfers() {
+  g_aborted.store(true);
+}
+
+bool transfers_aborted() {
+  return g_aborted.load();
+}
+
 std::string status_text(int code) {
   const char* r = reason_phrase(code);
   return to_decimal(int64_t{code}) + " " + (r ? r : "<unknown status code>");
@@ -205,6 +220,10 @@ HttpResult Client::send(const Request& request) const {
     fail.detail = "curl_easy_init failed";
     return err(std::move(fail));
   }
+  if (transfers_aborted()) {
+    fail.detail = "transfers aborted";
+    return err(std::move(fail));
+  }
   CURL* c = h.get();
   Transfer t;
   t.read_body = request.read_body;
@@ -224,6 +243,8 @@ HttpResult Client::send(const Request& request) const {
   curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_progress);
   if (long ms = to_ms(options_.total_timeout_s)) curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, ms);
   if (long ms = to_ms(options_.connect_timeout_s)) curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, ms);
 

@@ -72,6 +72,11 @@ using HttpResult = Result<Response, Error>;
 // "404 Not Found"; codes without a standard phrase: "599 <unknown status code>".
 std::string status_text(int code);
 
+// Shutdown: every running transfer stops within about a second, and every
+// later request fails at once with the Send error. Not undone.
+void abort_all_transfers();
+bool transfers_aborted();
+
 class Client {
  public:
   explicit Client(ClientOptions options = {});
