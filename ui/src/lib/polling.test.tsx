@@ -24,6 +24,18 @@ afterEach(() => {
 
 const tick = (ms: number) => act(() => vi.advanceTimersByTimeAsync(ms));
 
+/** Answers that wait until the test releases them, oldest first. */
+function heldAnswers() {
+  const waiting: ((v: unknown) => void)[] = [];
+  return {
+    answer: () => new Promise((resolve) => waiting.push(resolve)),
+    release: (value: unknown) => act(async () => waiting.shift()!(value)),
+    get pending() {
+      return waiting.length;
+    },
+  };
+}
+
 describe("live-game poller", () => {
   it("does nothing until started, then polls every 2,000 ms until a timed answer is connected, then every 5,000 ms", async () => {
     const states = ["connected", "idle", "idle", "connected", "idle"];
@@ -48,6 +60,38 @@ describe("live-game poller", () => {
     expect(bridge.count("poll_live_game")).toBe(5);
     await tick(10_000);
     expect(bridge.count("poll_live_game")).toBe(7);
+  });
+
+  it("skips its ticks while a poll is unanswered; a late immediate answer is not a timed one", async () => {
+    const held = heldAnswers();
+    let quick: string | null = null;
+    const bridge = fakeBridge({ poll_live_game: () => (quick ? { pollingState: quick } : held.answer()) });
+    const { result } = renderHook(() => useLiveGamePolling());
+    await act(async () => result.current.startPolling());
+    await tick(2000);
+    expect(bridge.count("poll_live_game")).toBe(1); // the immediate poll is still out
+    await held.release({ pollingState: "connected" });
+    expect(result.current.state?.pollingState).toBe("connected");
+    await tick(2000); // 4,000 ms: the first timed poll, held
+    expect(bridge.count("poll_live_game")).toBe(2);
+    await tick(4000);
+    expect(bridge.count("poll_live_game")).toBe(2);
+    await held.release({ pollingState: "idle" });
+    quick = "connected";
+    await tick(2000); // 10,000 ms: a timed poll answered connected
+    expect(bridge.count("poll_live_game")).toBe(3);
+    await tick(4999);
+    expect(bridge.count("poll_live_game")).toBe(3);
+    quick = null;
+    await tick(1); // 15,000 ms, held
+    expect(bridge.count("poll_live_game")).toBe(4);
+    await tick(10_000);
+    expect(bridge.count("poll_live_game")).toBe(4);
+    await held.release({ pollingState: "connected" });
+    quick = "connected";
+    await tick(5000);
+    expect(bridge.count("poll_live_game")).toBe(5);
+    expect(held.pending).toBe(0);
   });
 
   it("keeps its identity and ignores a second start; a failed poll keeps the last state", async () => {
@@ -90,6 +134,26 @@ describe("champion-select poller", () => {
     await tick(0);
     expect(result.current.state).toBeNull();
   });
+
+  it("skips its ticks while a poll is unanswered, also across a switch off and on", async () => {
+    const held = heldAnswers();
+    const bridge = fakeBridge({ poll_champ_select: () => held.answer() });
+    const { result, rerender } = renderHook(({ on }) => useChampSelectPolling(on), { initialProps: { on: true } });
+    await tick(4500);
+    expect(bridge.count("poll_champ_select")).toBe(1);
+    rerender({ on: false });
+    rerender({ on: true });
+    await tick(0);
+    expect(bridge.count("poll_champ_select")).toBe(1);
+    await held.release({ phase: "banning" });
+    expect(result.current.state).toEqual({ phase: "banning" });
+    bridge.table.poll_champ_select = { value: { phase: "picking" } };
+    await tick(1500);
+    expect(bridge.count("poll_champ_select")).toBe(2);
+    await tick(3000);
+    expect(bridge.count("poll_champ_select")).toBe(4);
+    expect(result.current.state).toEqual({ phase: "picking" });
+  });
 });
 
 describe("League-client status", () => {
@@ -122,6 +186,30 @@ describe("League-client status", () => {
     expect(screen.getByText("LCU Connected")).toBeTruthy();
     await tick(10_000);
     expect(onModeChange.mock.calls.map((c) => c[0])).toEqual(modes);
+  });
+
+  it("starts no check while one is unanswered, connect included; a late answer meets the mode now in force", async () => {
+    const available = heldAnswers();
+    const connect = heldAnswers();
+    const bridge = fakeBridge({ check_lcu_available: () => available.answer(), connect_to_lcu: () => connect.answer() });
+    const onModeChange = vi.fn();
+    const { rerender } = render(<LcuStatus currentMode="manual" onModeChange={onModeChange} />);
+    await tick(10_000);
+    expect(bridge.count("check_lcu_available")).toBe(1);
+    await available.release(true);
+    expect(bridge.count("connect_to_lcu")).toBe(1);
+    rerender(<LcuStatus currentMode="lcu" onModeChange={onModeChange} />); // its immediate check is skipped
+    await tick(10_000);
+    expect(bridge.count("check_lcu_available")).toBe(1);
+    await connect.release({ connected: true, summoner_name: "S", error: null });
+    expect(screen.getByText("LCU Connected")).toBeTruthy();
+    expect(onModeChange).not.toHaveBeenCalled();
+    bridge.table.check_lcu_available = { value: false };
+    await tick(5000);
+    expect(bridge.count("check_lcu_available")).toBe(2);
+    expect(screen.getByText("LCU Not Found")).toBeTruthy();
+    await tick(10_000);
+    expect(bridge.count("check_lcu_available")).toBe(4);
   });
 
   it("a failing check logs and reads as not found", async () => {
