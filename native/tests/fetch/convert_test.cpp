@@ -27,9 +27,23 @@ TEST(DecimalIds, SignedAndUnsignedRules) {
     const char* text;
     std::optional<int32_t> i32;
   } cases[] = {
-      {"266", 266}, {"+7", 7}, {"007", 7}, {"-1", -1}, {"2147483647", 2147483647}, {"-2147483648", INT32_MIN},
-      {"0", 0},     {"", {}},  {"+", {}},  {"-", {}},  {" 7", {}},                 {"7a", {}},
-      {"7 ", {}},   {"2147483648", {}},  {"-2147483649", {}}, {"1.0", {}},       {"+-1", {}},
+      {"266", 266},
+      {"+7", 7},
+      {"007", 7},
+      {"-1", -1},
+      {"2147483647", 2147483647},
+      {"-2147483648", INT32_MIN},
+      {"0", 0},
+      {"", {}},
+      {"+", {}},
+      {"-", {}},
+      {" 7", {}},
+      {"7a", {}},
+      {"7 ", {}},
+      {"2147483648", {}},
+      {"-2147483649", {}},
+      {"1.0", {}},
+      {"+-1", {}},
       {"99999999999999999999", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(parse_decimal_i32(c.text), c.i32) << '"' << c.text << '"';
@@ -37,9 +51,17 @@ TEST(DecimalIds, SignedAndUnsignedRules) {
   struct UCase {
     const char* text;
     std::optional<uint32_t> u32;
-  } ucases[] = {{"1001", 1001u}, {"+3006", 3006u}, {"0003006", 3006u}, {"4294967295", 4294967295u},
-                {"4294967296", {}}, {"-1", {}},    {" 1", {}},         {"12a", {}},
-                {"", {}},           {"+", {}},     {"99999999999999999999999", {}}};
+  } ucases[] = {{"1001", 1001u},
+                {"+3006", 3006u},
+                {"0003006", 3006u},
+                {"4294967295", 4294967295u},
+                {"4294967296", {}},
+                {"-1", {}},
+                {" 1", {}},
+                {"12a", {}},
+                {"", {}},
+                {"+", {}},
+                {"99999999999999999999999", {}}};
   for (const auto& c : ucases) {
     auto r = parse_decimal_u32(c.text);
     EXPECT_EQ(r.has_value(), c.u32.has_value()) << '"' << c.text << '"';
@@ -102,7 +124,10 @@ TEST(KeywordFlags, RulesOnTheLowerCasedDescription) {
 }
 
 TEST(KeywordFlags, UnicodeLowerCaseOfNonAsciiLettersThatBecomeAscii) {
-  EXPECT_EQ(lower_for_keywords("A\xE2\x84\xAA\xC4\xB0" "Z \xC3\x89t\xC3\xA9"), "aki\xCC\x87" "z \xC3\x89t\xC3\xA9");
+  EXPECT_EQ(lower_for_keywords("A\xE2\x84\xAA\xC4\xB0"
+                               "Z \xC3\x89t\xC3\xA9"),
+            "aki\xCC\x87"
+            "z \xC3\x89t\xC3\xA9");
   // KELVIN SIGN lower-cases to "k", so it completes "blink" and "attack".
   EXPECT_EQ(description_passive_flags("BLIN\xE2\x84\xAA").bits, PassiveFlags::ACTIVE_DASH);
   EXPECT_EQ(description_passive_flags("Empowered Attac\xE2\x84\xAA").bits, PassiveFlags::BURST);
@@ -220,8 +245,31 @@ TEST(MerakiCategory, BootsRankThenTier) {
       {"tier 1 into", meraki(1, {1}), ItemCategory::Basic},
       {"tier 7", meraki(7), ItemCategory::Legendary},
       {"tier 7 into", meraki(7, {1}), ItemCategory::Legendary},
+      {"tier 2 into an upgrade nobody can buy", meraki(2, {7031}), ItemCategory::Legendary},
+      {"tier 2 into one of each", meraki(2, {7031, 3031}), ItemCategory::Epic},
   };
-  for (auto& c : cases) EXPECT_EQ(convert_meraki_item(c.record, {}).category, c.category) << c.what;
+  const MerakiUpgradeIds upgrades = {1, 3031};
+  for (auto& c : cases) EXPECT_EQ(convert_meraki_item(c.record, {}, upgrades).category, c.category) << c.what;
+}
+
+TEST(MerakiConvert, UpgradesOnlyAnAllyCanForgeDoNotCount) {
+  auto doc = parse_json_as<MerakiItemsDocument>(R"({
+    "3031": {"id": 3031, "tier": 2, "buildsInto": [7031]},
+    "6675": {"id": 6675, "tier": 3, "buildsInto": [7032]},
+    "3133": {"id": 3133, "tier": 2, "buildsInto": [6675, 7031, 3031]},
+    "7031": {"id": 7031, "tier": 4, "requiredAlly": "Ornn"},
+    "x": {"id": 3031, "tier": 2}
+  })");
+  ASSERT_TRUE(doc) << doc.error();
+  const MerakiUpgradeIds upgrades = meraki_upgrade_ids(*doc);
+  EXPECT_EQ(upgrades, (MerakiUpgradeIds{3031, 6675, 3133}));  // 7032 is not in the document
+  Item edge = convert_meraki_item(doc->at("3031"), {}, upgrades);
+  EXPECT_EQ(edge.category, ItemCategory::Legendary);
+  EXPECT_TRUE(edge.into.empty());
+  EXPECT_TRUE(convert_meraki_item(doc->at("6675"), {}, upgrades).into.empty());
+  Item part = convert_meraki_item(doc->at("3133"), {}, upgrades);
+  EXPECT_EQ(part.category, ItemCategory::Epic);
+  EXPECT_EQ(part.into, (std::vector<int32_t>{6675, 3031}));  // order kept
 }
 
 TEST(MerakiConvert, EveryField) {
@@ -243,7 +291,7 @@ TEST(MerakiConvert, EveryField) {
   r.stats.healthRegen = {7, 100, 0, 0, 0, 0};
   r.stats.tenacity = {3, 20, 0, 0, 0, 0};
   r.stats.cooldownReduction = {10, 10, 0, 0, 0, 0};
-  Item out = convert_meraki_item(r, PassiveFlags{PassiveFlags::DPS});
+  Item out = convert_meraki_item(r, PassiveFlags{PassiveFlags::DPS}, {4294967295u});
   EXPECT_EQ(out.id, -1);
   EXPECT_EQ(out.name, "Thing");
   EXPECT_EQ(out.description, "");
@@ -260,7 +308,7 @@ TEST(MerakiConvert, EveryField) {
   want.health_regen = 100;
   want.tenacity = 20;
   EXPECT_EQ(out.stats, want);
-  EXPECT_EQ(out.gold, (ItemGold{900, 3000, 2100, true}));
+  EXPECT_EQ(out.gold, (ItemGold{900, 3000, 2100, false}));  // restricted to an ally
   EXPECT_EQ(out.passives.bits, PassiveFlags::DPS);
   EXPECT_EQ(out.category, ItemCategory::Legendary);
   EXPECT_EQ(out.from, (std::vector<int32_t>{1036, INT32_MIN}));
@@ -276,11 +324,13 @@ TEST(MerakiConvert, EveryField) {
   r.removed = true;
   r.requiredAlly = "";
   r.requiredChampion = "Sylas";
-  Item removed = convert_meraki_item(r, {});
+  Item removed = convert_meraki_item(r, {}, {});
   EXPECT_FALSE(removed.gold.purchasable);
   EXPECT_FALSE(removed.required_ally);
   EXPECT_EQ(removed.required_champion, "Sylas");
-  EXPECT_EQ(convert_meraki_item(MerakiItem{}, {}).stats, StatVector{});
+  EXPECT_EQ(convert_meraki_item(MerakiItem{}, {}, {}).stats, StatVector{});
+  r.removed = false;
+  EXPECT_TRUE(convert_meraki_item(r, {}, {}).gold.purchasable);
 }
 
 }  // namespace

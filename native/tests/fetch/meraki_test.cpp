@@ -23,8 +23,8 @@ std::string read_text(const std::string& path) {
   return ss.str();
 }
 
-std::string fixture() {
-  return read_text(std::string(KORVANE_FIXTURES_DIR) + "/meraki/items.json");
+std::string fixture(const char* name = "items.json") {
+  return read_text(std::string(KORVANE_FIXTURES_DIR) + "/meraki/" + name);
 }
 
 struct Peer {
@@ -56,8 +56,8 @@ TEST(MerakiRecords, RulesThatPassAndFail) {
       {"id too big", R"({"1":{"id":4294967296}})", false},
       {"id max", R"({"1":{"id":4294967295}})", true},
       {"removed null", R"({"1":{"removed":null}})", false},
-      {"name null", R"({"1":{"name":null,"requiredChampion":null,"requiredAlly":null,"icon":null,"simpleDescription":null}})",
-       true},
+      {"name null",
+       R"({"1":{"name":null,"requiredChampion":null,"requiredAlly":null,"icon":null,"simpleDescription":null}})", true},
       {"nicknames null", R"({"1":{"nicknames":null}})", false},
       {"rank element null", R"({"1":{"rank":[null]}})", false},
       {"passives of any kind", R"({"1":{"passives":[null,1,"x",{"a":[{}]}],"active":[]}})", true},
@@ -106,6 +106,26 @@ TEST(MerakiFetch, WritesTheKeptItemsWithTheirFlags) {
   EXPECT_EQ(reqs[0].query, "");
 }
 
+TEST(MerakiFetch, ItemsThatBuildOnlyIntoAnAllysUpgradeAreFinished) {
+  // Finished items name an upgrade that only an allied champion can forge (or one the
+  // document lacks, as 6675 does); those upgrades are stored but cannot be bought.
+  Peer p(Reply::json(fixture("masterworks.json")));
+  auto n = fetch_meraki_items(p.db, {}, p.settings);
+  ASSERT_TRUE(n) << n.error();
+  EXPECT_EQ(*n, 10u);
+  for (int32_t id : {3031, 3089, 6672, 3078, 6675}) {
+    auto item = get_item_by_id(p.db, id)->value();
+    EXPECT_EQ(item.category, ItemCategory::Legendary) << id;
+    EXPECT_TRUE(item.into.empty()) << id;
+    EXPECT_TRUE(item.gold.purchasable) << id;
+  }
+  for (int32_t id : {7031, 7003, 7041, 7018}) EXPECT_FALSE(get_item_by_id(p.db, id)->value().gold.purchasable) << id;
+  EXPECT_EQ(get_item_by_id(p.db, 1038)->value().into, (std::vector<int32_t>{3031, 6675}));
+  auto legendary = load_legendary_item_ids(p.db);
+  ASSERT_TRUE(legendary);
+  EXPECT_EQ(*legendary, (std::unordered_set<int32_t>{3031, 3089, 6672, 3078, 6675}));
+}
+
 TEST(MerakiFetch, EntryFilterAndIds) {
   Peer p(Reply::json(R"({
     "a": {"id": 1, "shop": {"purchasable": true}, "requiredChampion": null},
@@ -118,7 +138,8 @@ TEST(MerakiFetch, EntryFilterAndIds) {
     "g": {"shop": {"purchasable": true}},
     "h": {"id": 7, "name": "first", "shop": {"purchasable": true}},
     "i": {"id": 7, "name": "second", "shop": {"purchasable": true}}
-  })", 500));
+  })",
+                     500));
   auto n = fetch_meraki_items(p.db, {{3006, PassiveFlags{PassiveFlags::SLOW}}}, p.settings);
   ASSERT_TRUE(n) << n.error();
   EXPECT_EQ(*n, 7u);  // 1, 2, 6, 3006, 0, 7 twice
@@ -171,7 +192,9 @@ TEST(MerakiFetch, StopsAtTheFirstFailedWriteAndKeepsWhatWasWritten) {
   })"));
   {
     test::RawSqlite raw(p.tmp / "data.db");
-    raw.exec("CREATE TRIGGER refuse_three BEFORE INSERT ON items WHEN NEW.id = 3 BEGIN SELECT RAISE(ABORT, 'no three'); END;");
+    raw.exec(
+        "CREATE TRIGGER refuse_three BEFORE INSERT ON items WHEN NEW.id = 3 BEGIN SELECT RAISE(ABORT, 'no three'); "
+        "END;");
   }
   auto n = fetch_meraki_items(p.db, {}, p.settings);
   ASSERT_FALSE(n);
@@ -190,7 +213,8 @@ TEST(MerakiFetch, DefaultLimits) {
   Database db = *open_item_db_at(tmp / "data.db");
   auto n = fetch_meraki_items(db, {}, s);
   ASSERT_FALSE(n);
-  EXPECT_EQ(n.error(), "error sending request for url (https://127.0.0.1:1/riot/lol/resources/latest/en-US/items.json)");
+  EXPECT_EQ(n.error(),
+            "error sending request for url (https://127.0.0.1:1/riot/lol/resources/latest/en-US/items.json)");
 }
 
 class PassiveMappings : public ::testing::Test {
@@ -206,7 +230,8 @@ TEST_F(PassiveMappings, FlagNames) {
   EXPECT_EQ(parse_passive_flag("ANTI_CRIT"), 1u);
   EXPECT_EQ(parse_passive_flag("ACTIVE_CC"), 8192u);
   EXPECT_EQ(parse_passive_flag("SLOW"), 512u);
-  for (const char* no : {"anti_heal", "ANTI_HEAL ", " SLOW", "SLO", "", "ACTIVE"}) EXPECT_FALSE(parse_passive_flag(no)) << no;
+  for (const char* no : {"anti_heal", "ANTI_HEAL ", " SLOW", "SLO", "", "ACTIVE"})
+    EXPECT_FALSE(parse_passive_flag(no)) << no;
 }
 
 TEST_F(PassiveMappings, FilesThatLoad) {
@@ -218,7 +243,8 @@ TEST_F(PassiveMappings, FilesThatLoad) {
       {R"({"items":{"1":["nothing","anti_heal"]}})", {{1, PassiveFlags{0}}}},
       {R"({"items":{"1":["ANTI_HEAL","ANTI_HEAL"]}})", {{1, PassiveFlags{2}}}},
       {R"({"items":{"3071":["ANTI_CRIT","ANTI_HEAL","SLOW"]}})", {{3071, PassiveFlags{515}}}},
-      {R"({"items":{"+12":["DPS"],"0004294967295":["AOE"]}})", {{12, PassiveFlags{32}}, {4294967295u, PassiveFlags{128}}}},
+      {R"({"items":{"+12":["DPS"],"0004294967295":["AOE"]}})",
+       {{12, PassiveFlags{32}}, {4294967295u, PassiveFlags{128}}}},
       {R"({"_comment":null,"_flags":[1,{"a":null}],"other":5,"items":{"7":[]}})", {{7, PassiveFlags{0}}}},
       {R"({"_comment":"from somewhere","items":{"7":["VISION"],"7":["POKE"]}})", {{7, PassiveFlags{256}}}},
   };

@@ -62,12 +62,26 @@ std::optional<std::string> non_empty(std::string s) {
 
 }  // namespace
 
-Item convert_meraki_item(MerakiItem record, PassiveFlags flags) {
+MerakiUpgradeIds meraki_upgrade_ids(const MerakiItemsDocument& doc) {
+  MerakiUpgradeIds held;
+  MerakiUpgradeIds ally_only;
+  for (const auto& [key, record] : doc) {
+    held.insert(record.id);
+    if (!record.requiredAlly.empty()) ally_only.insert(record.id);
+  }
+  for (uint32_t id : ally_only) held.erase(id);
+  return held;
+}
+
+Item convert_meraki_item(MerakiItem record, PassiveFlags flags, const MerakiUpgradeIds& upgrades) {
+  // Only upgrades a player can buy count, for the stored list and for the category.
+  std::erase_if(record.buildsInto, [&](uint32_t id) { return !upgrades.contains(id); });
   Item out;
   out.id = as_i32(record.id);
   out.stats = stats_of(record.stats);
   const MerakiPrices& p = record.shop.prices;
-  out.gold = ItemGold{as_i32(p.combined), as_i32(p.total), as_i32(p.sell), record.shop.purchasable && !record.removed};
+  out.gold = ItemGold{as_i32(p.combined), as_i32(p.total), as_i32(p.sell),
+                      record.shop.purchasable && !record.removed && record.requiredAlly.empty()};
   out.passives = flags;
   out.category = category_of(record);
   out.from = as_i32_list(record.buildsFrom);

@@ -19,12 +19,14 @@ Result<uint64_t, std::string> fetch_meraki_items(const Database& db, const Passi
               client.get(settings.community_base + kMerakiItemsPath).transform_error(&http::Error::message));
   auto doc = parse_json_as<MerakiItemsDocument>(response.body);
   if (!doc) return err(http::Error::decode().message());
+  const MerakiUpgradeIds upgrades = meraki_upgrade_ids(*doc);
   uint64_t count = 0;
   for (auto& [key, record] : *doc) {
     if (!meraki_item_kept(record)) continue;
     auto it = flags.find(record.id);
     const PassiveFlags f = it == flags.end() ? PassiveFlags{} : it->second;
-    KORVANE_TRY_VOID(upsert_item(db, convert_meraki_item(std::move(record), f)).transform_error(&DbError::message));
+    KORVANE_TRY_VOID(
+        upsert_item(db, convert_meraki_item(std::move(record), f, upgrades)).transform_error(&DbError::message));
     ++count;
   }
   return count;
