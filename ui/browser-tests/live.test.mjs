@@ -70,7 +70,8 @@ describe("live screen", () => {
       gameState: "behind",
     });
     const [threat] = await app.calls("get_threat_recommendation");
-    assert.deepEqual(threat.args, { role: "BOTTOM", enemyChampionId: 238, goldDiff: 1250 - 5200 });
+    // Gold earned by the enemies' rule: 3/1/2 and 98 CS at 12:34.2.
+    assert.deepEqual(threat.args, { role: "BOTTOM", enemyChampionId: 238, goldDiff: 3 * 300 + 2 * 150 + 98 * 20 + 1257 - 5200 });
     assert.equal((await app.calls("get_adaptive_recommendation")).length, 0, "no adaptive request without the model");
     assert.equal((await app.calls("get_threat_analysis"))[0].args.enemies[1].kills, 4);
 

@@ -1,5 +1,5 @@
 // Values the Live Game tab derives from the live state.
-import type { EnemyState, ItemRecommendation, MlRecommendation, TeamComposition, ThreatAnalysisInput } from "./types";
+import type { EnemyState, ItemRecommendation, Kda, MlRecommendation, TeamComposition, ThreatAnalysisInput } from "./types";
 
 export const SUPPORTED_LIVE_MODES = ["CLASSIC", "ARAM", "SWIFTPLAY"];
 
@@ -18,6 +18,13 @@ export function liveGoldState(myGold: number, enemies: EnemyState[]): string | u
   const diff = myGold - mean;
   return diff > 1000 ? "ahead" : diff < -1000 ? "behind" : "even";
 }
+
+/**
+ * Gold earned, estimated by the core's rule for the enemies' "estimatedGold": kills, assists and
+ * creep score at fixed prices plus 100 a minute, the minutes' share truncated.
+ */
+export const estimatedGold = (kda: Kda, cs: number, gameTime: number) =>
+  kda.kills * 300 + kda.assists * 150 + cs * 20 + Math.trunc((gameTime / 60) * 100);
 
 /** Richest first; equal gold keeps the live order (Array.sort is stable). */
 export const enemiesByGold = (enemies: EnemyState[]) => [...enemies].sort((a, b) => b.estimatedGold - a.estimatedGold);

@@ -7,7 +7,7 @@ import {
   getMlRecommendation,
   getThreatRecommendation,
 } from "../lib/commands";
-import { SUPPORTED_LIVE_MODES, enemiesByGold, gameModeLabel, liveGoldState, nextMlItem } from "../lib/liveLogic";
+import { SUPPORTED_LIVE_MODES, enemiesByGold, estimatedGold, gameModeLabel, liveGoldState, nextMlItem } from "../lib/liveLogic";
 import { ROLE_LABELS, championByKey } from "../lib/pregameLogic";
 import { DEFAULT_VERSION, itemIconUrl } from "../lib/staticData";
 import type {
@@ -105,7 +105,9 @@ export function LiveGameScreen({
 
   useEffect(() => {
     if (threatAvailable !== true || !myPosition || !richest) return;
-    getThreatRecommendation(myPosition, richest.championId, Math.round(myGold - richest.estimatedGold)).then(
+    // Earned against earned: "myGold" is what is left unspent.
+    const goldDiff = estimatedGold(state.myKda, state.myCs, state.gameTime) - richest.estimatedGold;
+    getThreatRecommendation(myPosition, richest.championId, goldDiff).then(
       (r) => mounted.current && setThreatRec(r),
       (err) => {
         console.error("Threat recommendation error:", err);

@@ -19,6 +19,8 @@ const live = (over: Partial<LiveGameState> = {}): LiveGameState =>
     myPosition: "",
     myItems: [],
     myGold: 12345,
+    myKda: { kills: 0, deaths: 0, assists: 0 },
+    myCs: 0,
     enemies: [],
     ddragonVersion: "",
     ...over,
@@ -270,7 +272,35 @@ describe("live screen requests", () => {
       </ModeProvider>,
     );
     await act(async () => {});
-    expect(bridge.calls.find((c) => c.cmd === "get_threat_recommendation")!.args).toEqual({ role: "TOP", enemyChampionId: 3000, goldDiff: 0 });
+    // Own gold earned by the enemies' rule: nothing but 65.9 s at 100 a minute, truncated to 109.
+    expect(bridge.calls.find((c) => c.cmd === "get_threat_recommendation")!.args).toEqual({ role: "TOP", enemyChampionId: 3000, goldDiff: 109 - 3000 });
     expect(bridge.calls.find((c) => c.cmd === "get_ml_recommendation")!.args.gameState).toBe("even");
+  });
+
+  it("compares gold earned with gold earned, not the unspent gold", async () => {
+    const bridge = fakeBridge({
+      check_adaptive_model_available: { value: false },
+      check_threat_recommender_available: { value: true },
+      get_threat_recommendation: { value: { categories: [] } },
+      get_ml_recommendation: { value: recs(1) },
+      get_threat_analysis: { value: null },
+    });
+    // Far ahead with everything spent: 39/3/20 and 290 CS at 30:00.9 earn 23,501 against 9,000.
+    const state = live({
+      myChampionId: 21,
+      myPosition: "MIDDLE",
+      myGold: 150,
+      myKda: { kills: 39, deaths: 3, assists: 20 },
+      myCs: 290,
+      gameTime: 1800.9,
+      enemies: [enemy("A", 9000), enemy("B", 4000)],
+    });
+    render(
+      <ModeProvider>
+        <LiveGameScreen state={state} champions={[]} preGameBuild={null} itemLookup={new Map()} />
+      </ModeProvider>,
+    );
+    await act(async () => {});
+    expect(bridge.calls.find((c) => c.cmd === "get_threat_recommendation")!.args).toEqual({ role: "MIDDLE", enemyChampionId: 9000, goldDiff: 14501 });
   });
 });
