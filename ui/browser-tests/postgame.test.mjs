@@ -63,10 +63,13 @@ describe("post-game", () => {
   });
 
   test("a stored value that is not a record counts as none and stays", async () => {
-    const app = await openPostGame({ storage: { [KEY]: '{"hello":1}' }, table: { get_last_match: { value: fx("last-match.json") } } });
-    assert.equal(await text(app.page, ".empty-title"), "No Pre-Game Build Available");
-    assert.equal(await app.page.evaluate((k) => localStorage.getItem(k), KEY), '{"hello":1}');
-    assert.deepEqual(app.errors, []);
-    await app.close();
+    const nullEntry = JSON.stringify({ timestamp: 0, championId: 21, role: "BOTTOM", enemies: [], recommendation: { recommendations: [null] } });
+    for (const value of ['{"hello":1}', nullEntry]) {
+      const app = await openPostGame({ clock: 1000, storage: { [KEY]: value }, table: { get_last_match: { value: fx("last-match.json") } } });
+      assert.equal(await text(app.page, ".empty-title"), "No Pre-Game Build Available");
+      assert.equal(await app.page.evaluate((k) => localStorage.getItem(k), KEY), value);
+      assert.deepEqual(app.errors, []);
+      await app.close();
+    }
   });
 });

@@ -4,15 +4,22 @@ import type { MlRecommendation, StoredRecommendation } from "./types";
 export const STORAGE_KEY = "korvane:lastRecommendation";
 export const MAX_AGE_MS = 86_400_000;
 
+const isObject = (v: unknown): v is Record<string, unknown> => !!v && typeof v === "object" && !Array.isArray(v);
+const isNumber = (v: unknown): v is number => typeof v === "number" && Number.isFinite(v);
+
+// The record as it is written, with a recommendation whose every entry is an item record.
 function isRecord(v: unknown): v is StoredRecommendation {
-  if (!v || typeof v !== "object" || Array.isArray(v)) return false;
-  const r = v as Partial<StoredRecommendation>;
+  if (!isObject(v)) return false;
+  const { timestamp, championId, role, enemies, recommendation } = v;
   return (
-    typeof r.timestamp === "number" &&
-    Number.isFinite(r.timestamp) &&
-    !!r.recommendation &&
-    typeof r.recommendation === "object" &&
-    Array.isArray(r.recommendation.recommendations)
+    isNumber(timestamp) &&
+    isNumber(championId) &&
+    typeof role === "string" &&
+    Array.isArray(enemies) &&
+    enemies.every((e) => typeof e === "string") &&
+    isObject(recommendation) &&
+    Array.isArray(recommendation.recommendations) &&
+    recommendation.recommendations.every((r) => isObject(r) && isNumber(r.itemId))
   );
 }
 

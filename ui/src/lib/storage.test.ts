@@ -4,6 +4,7 @@ import { createStaticData } from "./staticData";
 import type { MlRecommendation } from "./types";
 
 const rec = { recommendations: [{ itemId: 3031 }] } as MlRecommendation;
+const record = { timestamp: 1, championId: 21, role: "BOTTOM", enemies: ["Darius"], recommendation: rec };
 
 describe("recommendation storage", () => {
   let now = 1_000_000;
@@ -36,6 +37,13 @@ describe("recommendation storage", () => {
     ["no timestamp", JSON.stringify({ recommendation: rec })],
     ["a text timestamp", JSON.stringify({ timestamp: "1", recommendation: rec })],
     ["no recommendation list", JSON.stringify({ timestamp: 1, recommendation: {} })],
+    ["a null entry", JSON.stringify({ ...record, recommendation: { recommendations: [{ itemId: 3031 }, null] } })],
+    ["a number entry", JSON.stringify({ ...record, recommendation: { recommendations: [3031] } })],
+    ["an entry without an item id", JSON.stringify({ ...record, recommendation: { recommendations: [{ winRate: 0.5 }] } })],
+    ["a text item id", JSON.stringify({ ...record, recommendation: { recommendations: [{ itemId: "3031" }] } })],
+    ["no champion id", JSON.stringify({ ...record, championId: undefined })],
+    ["a role that is not text", JSON.stringify({ ...record, role: { TOP: 1 } })],
+    ["an enemy that is not text", JSON.stringify({ ...record, enemies: [null] })],
   ])("treats %s as unreadable and keeps it", (_n, text) => {
     const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
     localStorage.setItem(STORAGE_KEY, text);
