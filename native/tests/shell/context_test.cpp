@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
+#include <string>
 
 namespace korvane::shell {
 namespace {
@@ -12,6 +15,19 @@ TEST(context, built_twice_is_equal) {
   auto threaded = build_context_on_thread();
   ASSERT_TRUE(threaded);
   EXPECT_EQ(*threaded, generate_context());
+}
+
+TEST(context, a_context_thread_that_cannot_start_is_reported_not_aborted) {
+  static size_t asked_stack = 0;
+  testing::internal::CaptureStderr();
+  const auto none = build_context_on_thread([](pthread_t*, const pthread_attr_t* attr, void* (*)(void*), void*) {
+    pthread_attr_getstacksize(attr, &asked_stack);
+    return EAGAIN;
+  });
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(none);
+  EXPECT_EQ(asked_stack, kContextThreadStack);
+  EXPECT_EQ(err, std::string("unable to create thread with 8MiB stack: ") + std::strerror(EAGAIN) + "\n");
 }
 
 TEST(context, window_main_and_package) {

@@ -92,7 +92,7 @@ AppContext build_context_thread_main() {
   return generate_context();
 }
 
-std::optional<AppContext> build_context_on_thread() {
+std::optional<AppContext> build_context_on_thread(ThreadCreateFn create) {
   struct Job {
     std::optional<AppContext> result;
   };
@@ -101,7 +101,7 @@ std::optional<AppContext> build_context_on_thread() {
   pthread_attr_setstacksize(&attr, kContextThreadStack);
   auto job = std::make_unique<Job>();
   pthread_t thread;
-  int rc = pthread_create(
+  int rc = create(
       &thread, &attr,
       [](void* arg) -> void* {
         auto* j = static_cast<Job*>(arg);
@@ -118,7 +118,7 @@ std::optional<AppContext> build_context_on_thread() {
   pthread_attr_destroy(&attr);
   if (rc != 0) {
     std::fprintf(stderr, "unable to create thread with 8MiB stack: %s\n", std::strerror(rc));
-    std::abort();
+    return std::nullopt;
   }
   pthread_setname_np(thread, "gen-app-context");
   pthread_join(thread, nullptr);

@@ -1,5 +1,7 @@
 #pragma once
 // The compiled-in application context: configuration, window, grants, icon, assets.
+#include <pthread.h>
+
 #include <array>
 #include <cstdint>
 #include <map>
@@ -113,10 +115,13 @@ AppContext generate_context();
 // The body of the context thread.
 AppContext build_context_thread_main();
 
+// Starts a thread as pthread_create does; a seam for tests.
+using ThreadCreateFn = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+
 // Runs build_context_thread_main on a thread with an 8 MiB stack and waits for it.
-// Nothing when the body failed (the reason is on the error stream). Aborts with
-// "unable to create thread with 8MiB stack" when the thread cannot be created.
-std::optional<AppContext> build_context_on_thread();
+// Nothing when the body failed or the thread could not be created; the reason is
+// on the error stream ("unable to create thread with 8MiB stack: <system text>").
+std::optional<AppContext> build_context_on_thread(ThreadCreateFn create = pthread_create);
 
 inline constexpr std::size_t kContextThreadStack = 8 * 1024 * 1024;
 
