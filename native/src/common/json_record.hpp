@@ -34,6 +34,7 @@
 //   defaulted_field(key, &C::m) absent keeps the member's default; always written
 //   omitted_field(key, &C::m)   std::optional member: absent or null reads as none, none is left out
 //   null_field<C>(key)          a reserved key with no member: written null, its value skipped on reading
+//   lenient_field(key, &C::m)   as optional_field, and a value it cannot read (another type) reads as none
 // A member type is read and written by JsonCodec<M>: integers (signed ones
 // written through i64, unsigned through u64, each read with its range rule),
 // float and double, bool, std::string, std::optional, std::vector, std::pair
@@ -141,6 +142,24 @@ constexpr Field<C, std::optional<M>, Codec> omitted_field(std::string_view key, 
 template <class C>
 constexpr NullField<C> null_field(std::string_view key) {
   return {key};
+}
+
+// The codec of lenient_field: Codec's reading, with a value it refuses read as none.
+template <class M, class Codec>
+struct LenientCodec {
+  using inner = std::conditional_t<std::is_same_v<Codec, UseDefaultCodec>, JsonCodec<std::optional<M>>, Codec>;
+  static void write(JsonWriter& w, const std::optional<M>& v) { inner::write(w, v); }
+  static ReadResult<std::optional<M>> read(const JsonValue& v) {
+    auto r = inner::read(v);
+    if (!r) return std::optional<M>{};
+    return std::move(*r);
+  }
+};
+
+template <class Codec = UseDefaultCodec, class C, class M>
+constexpr Field<C, std::optional<M>, LenientCodec<M, Codec>> lenient_field(std::string_view key,
+                                                                           std::optional<M> C::*member) {
+  return {key, member, Presence::Optional};
 }
 
 // The keys of a record with their kinds, in declaration order.

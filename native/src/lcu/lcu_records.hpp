@@ -13,7 +13,8 @@ namespace korvane {
 struct CurrentSummoner {
   uint64_t summonerId = 0;
   std::string displayName;
-  // Object form only: the Riot ID of current clients, whose displayName is empty.
+  // Object form only: the Riot ID of current clients, whose displayName is empty;
+  // a value of another type reads as none.
   std::optional<std::string> gameName;
   std::optional<std::string> tagLine;
 };
@@ -24,8 +25,8 @@ struct JsonRecord<CurrentSummoner> {
   static constexpr auto fields = std::tuple{
       field("summonerId", &CurrentSummoner::summonerId),
       field("displayName", &CurrentSummoner::displayName),
-      optional_field("gameName", &CurrentSummoner::gameName),
-      optional_field("tagLine", &CurrentSummoner::tagLine),
+      lenient_field("gameName", &CurrentSummoner::gameName),
+      lenient_field("tagLine", &CurrentSummoner::tagLine),
   };
 };
 template <>
@@ -92,6 +93,7 @@ template <>
 struct JsonCodec<ChampSelectSession> : PeerRecordCodec<ChampSelectSession, 3, 4> {};
 
 // The item set the interface hands over; written for the client by item_set_json.
+// Read as the parsed argument it is: a key given twice keeps its later value.
 struct ItemEntry {
   std::string id;
   int32_t count = 0;
@@ -105,6 +107,7 @@ struct JsonRecord<ItemEntry> {
       field("id", &ItemEntry::id),
       field("count", &ItemEntry::count),
   };
+  static constexpr bool as_map = true;
 };
 
 struct ItemBlock {
@@ -120,6 +123,7 @@ struct JsonRecord<ItemBlock> {
       field("type", &ItemBlock::type),
       field("items", &ItemBlock::items),
   };
+  static constexpr bool as_map = true;
 };
 
 struct ItemSet {
@@ -139,6 +143,7 @@ struct JsonRecord<ItemSet> {
       field("associatedMaps", &ItemSet::associatedMaps),
       field("blocks", &ItemSet::blocks),
   };
+  static constexpr bool as_map = true;
 };
 
 struct MatchParticipantStats {

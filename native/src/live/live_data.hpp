@@ -77,7 +77,7 @@ struct Player {
   PlayerScores scores;
   std::vector<PlayerItem> items;
   int32_t level = 0;
-  // Object form only: the name part of the Riot ID.
+  // Object form only: the name part of the Riot ID; a value of another type reads as none.
   std::optional<std::string> riotIdGameName;
 };
 
@@ -96,7 +96,7 @@ struct JsonRecord<Player> {
       field("scores", &Player::scores),
       field("items", &Player::items),
       field("level", &Player::level),
-      optional_field("riotIdGameName", &Player::riotIdGameName),
+      lenient_field("riotIdGameName", &Player::riotIdGameName),
   };
 };
 template <>

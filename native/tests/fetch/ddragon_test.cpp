@@ -77,15 +77,16 @@ TEST(DdragonRecords, ItemRulesThatPassAndFail) {
       {"no description", R"("1":{"name":"N","gold":{"base":1,"total":2,"sell":3,"purchasable":true}})", false},
       {"gold total fraction",
        R"("1":{"name":"N","description":"D","gold":{"base":1,"total":3000.5,"sell":3,"purchasable":true}})", false},
-      {"gold total exponent", R"("1":{"name":"N","description":"D","gold":{"base":1,"total":3e3,"sell":3,"purchasable":true}})",
-       false},
+      {"gold total exponent",
+       R"("1":{"name":"N","description":"D","gold":{"base":1,"total":3e3,"sell":3,"purchasable":true}})", false},
       {"gold beyond i32",
        R"("1":{"name":"N","description":"D","gold":{"base":1,"total":2147483648,"sell":3,"purchasable":true}})", false},
-      {"gold without sell", R"("1":{"name":"N","description":"D","gold":{"base":1,"total":2,"purchasable":true}})", false},
+      {"gold without sell", R"("1":{"name":"N","description":"D","gold":{"base":1,"total":2,"purchasable":true}})",
+       false},
       {"gold as array", R"("1":{"name":"N","description":"D","gold":[1,2,3,true]})", true},
       {"gold array too short", R"("1":{"name":"N","description":"D","gold":[1,2,3]})", false},
-      {"gold extra key", R"("1":{"name":"N","description":"D","gold":{"base":1,"total":2,"sell":3,"purchasable":true,"q":1}})",
-       true},
+      {"gold extra key",
+       R"("1":{"name":"N","description":"D","gold":{"base":1,"total":2,"sell":3,"purchasable":true,"q":1}})", true},
       {"image array", R"("1":)" + item_json(R"(,"image":["1.png"])"), true},
       {"image without full", R"("1":)" + item_json(R"(,"image":{"sprite":"x"})"), false},
       {"item array of five", R"("1":["N","D","",null,[1,2,3,true]])", true},
@@ -133,6 +134,9 @@ TEST(DdragonRecords, ChampionKeyIsTextAndNameIsRead) {
       {R"({"data":{"Aatrox":{"key":"266","key":"1"}}})", false},
       {R"({"data":{"Aatrox":{"name":"Aatrox"}}})", false},
       {R"({"data":{"Aatrox":{"key":"266","name":null}}})", true},
+      {R"({"data":{"Aatrox":{"key":"266","name":5}}})", true},
+      {R"({"data":{"Aatrox":{"key":"266","name":{"en":"Aatrox"}}}})", true},
+      {R"({"data":{"Aatrox":{"key":"266","name":"a","name":5}}})", false},
       {R"({"type":"champion","data":{}})", true},
       {R"({"type":"champion"})", false},
       {R"([{}])", true},
@@ -141,19 +145,32 @@ TEST(DdragonRecords, ChampionKeyIsTextAndNameIsRead) {
     auto x = parse_json_as<DdragonChampionResponse>(c.doc);
     EXPECT_EQ(x.has_value(), c.ok) << c.doc << (x ? "" : ": " + x.error());
   }
+  // A display name of another type reads as none; the file and its ids still read.
+  auto odd = parse_json_as<DdragonChampionResponse>(
+      R"({"data":{"Aatrox":{"key":"266","name":5},"Ahri":{"key":"103","name":"Ahri"}}})");
+  ASSERT_TRUE(odd) << odd.error();
+  EXPECT_FALSE(odd->data.at("Aatrox").name);
+  EXPECT_EQ(build_champion_id_map(odd->data), (ChampionIdMap{{"Aatrox", 266}, {"Ahri", 103}}));
 }
 
 TEST(ChampionIdMap, KeyRulesAndDisplayNames) {
   std::map<std::string, DdragonChampion> data = {
-      {"Aatrox", {"266", "Aatrox"}},  {"Plus", {"+7", std::nullopt}}, {"Zeros", {"007", std::nullopt}},
-      {"Neg", {"-1", std::nullopt}},  {"Max", {"2147483647", std::nullopt}},
-      {"Empty", {"", "Shown"}},       {"Plus2", {"+", std::nullopt}}, {"Space", {" 7", std::nullopt}},
-      {"Letter", {"7a", std::nullopt}}, {"Big", {"2147483648", std::nullopt}},
-      {"MonkeyKing", {"62", "Wukong"}}, {"Kaisa", {"145", "Kai'Sa"}},
+      {"Aatrox", {"266", "Aatrox"}},
+      {"Plus", {"+7", std::nullopt}},
+      {"Zeros", {"007", std::nullopt}},
+      {"Neg", {"-1", std::nullopt}},
+      {"Max", {"2147483647", std::nullopt}},
+      {"Empty", {"", "Shown"}},
+      {"Plus2", {"+", std::nullopt}},
+      {"Space", {" 7", std::nullopt}},
+      {"Letter", {"7a", std::nullopt}},
+      {"Big", {"2147483648", std::nullopt}},
+      {"MonkeyKing", {"62", "Wukong"}},
+      {"Kaisa", {"145", "Kai'Sa"}},
       // A display name that is another champion's static id never replaces it.
       {"Fake", {"9", "Aatrox"}},
   };
-  ChampionIdMap want = {{"Aatrox", 266}, {"Plus", 7},     {"Zeros", 7},     {"Neg", -1},     {"Max", 2147483647},
+  ChampionIdMap want = {{"Aatrox", 266},    {"Plus", 7},    {"Zeros", 7},   {"Neg", -1},     {"Max", 2147483647},
                         {"MonkeyKing", 62}, {"Wukong", 62}, {"Kaisa", 145}, {"Kai'Sa", 145}, {"Fake", 9}};
   EXPECT_EQ(build_champion_id_map(data), want);
 }

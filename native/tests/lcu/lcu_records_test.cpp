@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "lcu/lcu_client.hpp"
+
 using namespace korvane;
 
 namespace {
@@ -23,6 +25,15 @@ TEST(lcu_records, current_summoner) {
   EXPECT_EQ(riot->displayName, "");
   EXPECT_EQ(riot->gameName, "Tyroneous");
   EXPECT_EQ(riot->tagLine, "GEORG");
+
+  // The Riot ID fields of current clients: a value of another type reads as none.
+  auto odd = parse_json_as<CurrentSummoner>(R"({"summonerId":1,"displayName":"","gameName":5,"tagLine":{"x":1}})");
+  ASSERT_TRUE(odd) << odd.error();
+  EXPECT_FALSE(odd->gameName);
+  EXPECT_FALSE(odd->tagLine);
+  auto half = parse_json_as<CurrentSummoner>(R"({"summonerId":1,"displayName":"","gameName":"Tyroneous","tagLine":7})");
+  ASSERT_TRUE(half) << half.error();
+  EXPECT_EQ(summoner_display_name(*half), "Tyroneous");
 
   auto arr = parse_json_as<CurrentSummoner>(R"([7,"Name"])");
   ASSERT_TRUE(arr);
@@ -83,7 +94,20 @@ TEST(lcu_records, item_set) {
   ASSERT_TRUE(mixed) << mixed.error();
   EXPECT_EQ(*mixed, (ItemSet{"T", {-5}, {}, {{"Start", {{"1055", 1}, {"", -1}}}, {"Core", {{"3031", 0}}}}}));
 
+  // A key given twice keeps its later value at every level, whatever the earlier one held.
+  auto twice = parse_json_as<ItemSet>(
+      R"({"title":5,"title":"Second","associatedChampions":[1],"associatedMaps":null,"associatedMaps":[11],)"
+      R"("blocks":[{"type":"a","type":"Core","items":[{"id":"1","id":"3031","count":"x","count":2}],"items":[]}]})");
+  ASSERT_TRUE(twice) << twice.error();
+  EXPECT_EQ(*twice, (ItemSet{"Second", {1}, {11}, {{"Core", {}}}}));
+  auto entry_twice = parse_json_as<ItemSet>(
+      R"({"title":"T","associatedChampions":[],"associatedMaps":[],"blocks":[{"type":"B","items":[{"id":"1","id":"3031","count":"x","count":2}]}]})");
+  ASSERT_TRUE(entry_twice) << entry_twice.error();
+  EXPECT_EQ(entry_twice->blocks[0].items, (std::vector<ItemEntry>{{"3031", 2}}));
+
   const std::pair<const char*, const char*> bad[] = {
+      {R"({"title":"S","title":5,"associatedChampions":[],"associatedMaps":[],"blocks":[]})",
+       "invalid type: integer `5`, expected a string"},
       {R"(["Set",[1],[11]])", "invalid length 3, expected struct ItemSet with 4 elements"},
       {R"(["Set",[1],[11],[],1])", "invalid length 5, expected fewer elements in array"},
       {R"({"title":"Set","associatedChampions":[1],"associatedMaps":[11]})", "missing field `blocks`"},

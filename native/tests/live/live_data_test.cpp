@@ -118,6 +118,16 @@ TEST(live_data, player_fields) {
     auto r = parse_all_game_data(doc(c.player));
     EXPECT_EQ(r ? "" : r.error(), c.error) << c.what;
   }
+  // The Riot ID's name part of current games: a value of another type reads as none.
+  for (const char* v : {R"("Sable")", "5", "null", "[\"Sable\"]", R"({"name":"Sable"})", "true"}) {
+    auto r = parse_all_game_data(doc(player_with("level", std::string(R"("level":7,"riotIdGameName":)") + v)));
+    ASSERT_TRUE(r) << v << ": " << r.error();
+    EXPECT_EQ(r->allPlayers[0].riotIdGameName, v[0] == '"' ? std::optional<std::string>("Sable") : std::nullopt) << v;
+  }
+  EXPECT_EQ(
+      parse_all_game_data(doc(player_with("level", R"("level":7,"riotIdGameName":"a","riotIdGameName":1)"))).error(),
+      "duplicate field `riotIdGameName`");
+
   // "-0" stays a number where a fraction is allowed, and text inside strings is left alone.
   auto zero = parse_all_game_data(doc(player_with("respawnTimer", R"("respawnTimer":-0)"),
                                       R"({"EventID":0,"EventName":"a-0","EventTime":-0,"KillerName":"x\"-0"})"));

@@ -42,7 +42,7 @@ struct DdragonItemResponse {
 
 struct DdragonChampion {
   std::string key;
-  std::optional<std::string> name;  // display name; object form only
+  std::optional<std::string> name;  // display name; object form only, another type reads as none
 };
 
 struct DdragonChampionResponse {
@@ -91,7 +91,7 @@ struct JsonRecord<DdragonChampion> {
   static constexpr std::string_view name = "struct DdragonChampion";
   static constexpr auto fields = std::tuple{
       field("key", &DdragonChampion::key),
-      optional_field("name", &DdragonChampion::name),
+      lenient_field("name", &DdragonChampion::name),
   };
   static constexpr bool allow_array = false;
 };
