@@ -14,6 +14,8 @@
 namespace korvane {
 namespace {
 
+constexpr const char* kTooLarge = "the file is larger than 64 KiB";
+
 LockfileError invalid_format() {
   return {LockfileError::Kind::InvalidFormat, {}};
 }
@@ -72,23 +74,32 @@ Result<Lockfile, LockfileError> parse_lockfile(std::string_view text) {
 }
 
 Result<Lockfile, LockfileError> read_lockfile(const std::filesystem::path& path) {
-  // A plain read-only open leaves the client free to write and delete the file.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // A plain read-only open leaves the client free to write and delete the file;
+  // O_NONBLOCK keeps a FIFO in its place from stalling the open.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return err(read_error(std::strerror(errno)));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return err(read_error(std::strerror(errno)));
+  if (S_ISDIR(st.st_mode)) return err(read_error(std::strerror(EISDIR)));
+  if (!S_ISREG(st.st_mode)) return err(read_error("the file is not a regular file"));
+  if (st.st_size > static_cast<off_t>(kMaxLockfileBytes)) return err(read_error(kTooLarge));
   std::string text;
   char buf[4096];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      int e = errno;
-      ::close(fd);
-      return err(read_error(std::strerror(e)));
+      return err(read_error(std::strerror(errno)));
     }
     if (n == 0) break;
+    // The file may grow after fstat.
+    if (text.size() + static_cast<size_t>(n) > kMaxLockfileBytes) return err(read_error(kTooLarge));
     text.append(buf, static_cast<size_t>(n));
   }
-  ::close(fd);
   if (!is_valid_utf8(text)) return err(read_error("the file is not valid UTF-8"));
   return parse_lockfile(text);
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The League client's lockfile: where it is and what it says.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -26,7 +27,11 @@ std::optional<std::filesystem::path> find_lockfile(const std::vector<std::filesy
 // The five ":"-separated fields of a lockfile's text, whitespace around it ignored.
 Result<Lockfile, LockfileError> parse_lockfile(std::string_view text);
 
-// Reads and parses the file; I/O failures and non-UTF-8 content are Read.
+// A real lockfile holds under 100 bytes.
+inline constexpr size_t kMaxLockfileBytes = 64 * 1024;
+
+// Reads and parses the file; I/O failures, non-UTF-8 content, anything but a
+// regular file and a file over kMaxLockfileBytes are Read.
 Result<Lockfile, LockfileError> read_lockfile(const std::filesystem::path& path);
 
 }  // namespace korvane

@@ -1,8 +1,14 @@
 #include "lcu/lockfile.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <string>
 
 #include "support/temp_dir.hpp"
 
@@ -97,4 +103,62 @@ TEST(lockfile, read_errors) {
 
   write_file(dir / "six", "LeagueClient:1:2999:a:b:https");
   EXPECT_EQ(read_lockfile(dir / "six").error().kind, LockfileError::Kind::InvalidFormat);
+}
+
+namespace {
+
+size_t open_descriptors() {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(lockfile, only_a_small_regular_file_is_read) {
+  TempDir dir;
+  const std::string line = "LeagueClient:1:2999:pw:https";
+  // At the limit the file is read; one byte more, or a huge sparse file, is refused unread.
+  write_file(dir / "at_limit", line + std::string(kMaxLockfileBytes - line.size(), ' '));
+  auto at_limit = read_lockfile(dir / "at_limit");
+  ASSERT_TRUE(at_limit) << at_limit.error().message();
+  EXPECT_EQ(at_limit->port, 2999);
+  for (uint64_t size : {uint64_t{kMaxLockfileBytes} + 1, uint64_t{1} << 30}) {
+    write_file(dir / "big", line);
+    std::filesystem::resize_file(dir / "big", size);
+    auto big = read_lockfile(dir / "big");
+    ASSERT_FALSE(big) << size;
+    EXPECT_EQ(big.error().kind, LockfileError::Kind::Read);
+    EXPECT_EQ(big.error().message(), "Failed to read lockfile: the file is larger than 64 KiB") << size;
+  }
+
+  // A link to a device that never ends.
+  std::filesystem::create_symlink("/dev/zero", dir / "zero");
+  const size_t before = open_descriptors();
+  for (int i = 0; i < 50; ++i) {
+    auto zero = read_lockfile(dir / "zero");
+    ASSERT_FALSE(zero);
+    EXPECT_EQ(zero.error().message(), "Failed to read lockfile: the file is not a regular file");
+    EXPECT_FALSE(read_lockfile(dir / "big"));
+    EXPECT_FALSE(read_lockfile(dir / "missing"));
+    EXPECT_TRUE(read_lockfile(dir / "at_limit"));
+  }
+  EXPECT_EQ(open_descriptors(), before);  // closed on every path
+}
+
+TEST(lockfile, a_fifo_without_a_writer_does_not_block) {
+  TempDir dir;
+  const auto fifo = dir / "lockfile";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto reading = std::async(std::launch::async, [&] { return read_lockfile(fifo); });
+  if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    // Release the blocked open so that the test fails instead of hanging.
+    const int w = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (w >= 0) ::close(w);
+    FAIL() << "read_lockfile blocked on a FIFO";
+  }
+  auto r = reading.get();
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().kind, LockfileError::Kind::Read);
+  EXPECT_EQ(r.error().message(), "Failed to read lockfile: the file is not a regular file");
 }
