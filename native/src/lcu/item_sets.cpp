@@ -80,7 +80,7 @@ Result<void, LcuError> import_item_set(const LcuClient& client, const ItemSet& s
   } else if (!got) {
     return err(LcuError::request(got.error().message()));
   } else {
-    auto parsed = parse_peer_document(got->body);
+    auto parsed = parse_peer_document(got->text());
     if (!parsed) return err(LcuError::request(http::Error::decode().message()));
     document = std::move(*parsed);
   }

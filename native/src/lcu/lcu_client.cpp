@@ -19,7 +19,7 @@ Result<T, LcuError> lcu_read(const LcuClient& client, std::string_view path, std
   if (status != 0 && !is_success_status(status))
     return err(LcuError::connection(std::string(status_prefix) + http::status_text(status)));
   if (!r) return err(LcuError::request(r.error().message()));
-  auto doc = parse_json(r->body);
+  auto doc = parse_json(r->text());
   if (!doc) return err(LcuError::request(http::Error::decode().message()));
   auto rec = reader(*doc);
   if (!rec) return err(LcuError::request(http::Error::decode().message()));

@@ -47,7 +47,7 @@ Result<std::vector<LastMatch>, LcuError> get_match_history(const LcuClient& clie
   if (status != 0 && !is_success_status(status))
     return err(LcuError::connection("Match history request failed: " + http::status_text(status)));
   if (!r) return err(LcuError::connection(r.error().message()));
-  auto doc = parse_json(r->body);
+  auto doc = parse_json(r->text());
   if (!doc) return err(LcuError::connection(http::Error::decode().message()));
   auto history = read_json<MatchHistoryResponse>(*doc);
   if (!history) return err(LcuError::connection(http::Error::decode().message()));

@@ -35,7 +35,7 @@ Result<void, LcuError> import_rune_page(const LcuClient& client, const RunePage&
     // The head came and the body broke off: nothing to delete.
     if (listed.error().kind != http::Error::Kind::Body) return err(LcuError::request(listed.error().message()));
   } else if (listed->status >= 200 && listed->status <= 299) {
-    for (uint64_t id : pages_named(listed->body, page.name))
+    for (uint64_t id : pages_named(listed->text(), page.name))
       (void)client.send("DELETE", std::string(kPagesPath) + "/" + to_decimal(id), std::nullopt, false);
   }
 

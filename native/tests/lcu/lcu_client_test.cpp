@@ -137,6 +137,39 @@ TEST(lcu_client, connection_check) {
   EXPECT_EQ(check_connection(connect(lcu)).error, "Failed to connect: Status: 500 Internal Server Error");
 }
 
+TEST(lcu_client, answers_with_invalid_utf8_read_with_replacement_characters) {
+  const std::string bad = "\xFF\xC3";
+  const std::string replaced = "\xEF\xBF\xBD\xEF\xBF\xBD";  // U+FFFD for each
+  FakeLeagueClient lcu;
+  lcu.set_summoner_body(R"({"displayName":"La)" + bad + R"(raka","summonerId":42})");
+  auto client = connect(lcu);
+  EXPECT_EQ(check_connection(client).summoner_name, "La" + replaced + "raka");
+
+  lcu.set_champ_select_session(R"({"localPlayerCellId":0,"myTeam":[{"assignedPosition":"mid)" + bad +
+                               R"(","cellId":0,"championId":16,"summonerId":42}],"theirTeam":[],"nick":")" + bad +
+                               R"("})");
+  auto session = get_champ_select_session(client);
+  ASSERT_TRUE(session) << session.error().message();
+  EXPECT_EQ(session->myTeam[0].assignedPosition, "mid" + replaced);
+
+  lcu.set_match_history(R"({"games":{"games":[{"gameCreation":1,"gameDuration":2,"gameId":3,"gameMode":"A)" + bad +
+                        R"(","participants":[]}]}})");
+  EXPECT_TRUE(get_match_history(client, 1)) << "match history";
+
+  // The client's own sets pass through with the replacement; the new set is added.
+  lcu.set_summoner(42, "S");
+  lcu.set_item_sets(R"({"accountId":42,"itemSets":[{"title":"Old)" + bad + R"("}]})");
+  ASSERT_EQ(lcu_error(import_item_set(client, kSet)), "ok");
+  ASSERT_EQ(lcu.item_sets_written().size(), 1u);
+  EXPECT_EQ(lcu.item_sets_written()[0],
+            R"({"accountId":42,"itemSets":[{"title":"Old)" + replaced + R"("},)" + item_set_json(kSet).dump() + "]}");
+
+  lcu.server().on("GET", "/lol-perks/v1/pages",
+                  Reply::json(R"([{"id":4,"name":")" + bad + R"("},{"id":5,"name":"Korvane Runes"}])"));
+  ASSERT_EQ(lcu_error(import_rune_page(client, RunePage{"Korvane Runes", 8000, 8200, {8005}, true})), "ok");
+  EXPECT_EQ(request_lines(lcu).end()[-2], "DELETE /lol-perks/v1/pages/5");
+}
+
 TEST(lcu_client, refused_stalled_and_untrusted_peers) {
   FakeLeagueClient lcu;
   Settings refused = lcu.settings();
