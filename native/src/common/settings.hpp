@@ -1,6 +1,7 @@
 #pragma once
-// Where the program's peers and files are, and how long each peer may take.
+// Where the program's peers and files are, and how long each peer may take and how much it may send.
 // The program uses default_settings() only; test executables build their own.
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,6 +26,9 @@ struct Settings {
   double community_timeout_s = 120;
   double lcu_timeout_s = 30;
   double live_timeout_s = 5;
+  // Longest response body: the two public services, and the League client and the game.
+  size_t public_body_cap_bytes = size_t{16} << 20;
+  size_t local_body_cap_bytes = size_t{4} << 20;
 };
 
 // The compiled-in values, with the folders of this user and this executable.

@@ -7,7 +7,7 @@ namespace korvane {
 
 // The system store, plus the settings' extra root when there is one.
 inline http::ClientOptions public_service_options(const Settings& s, double total_s, double connect_s) {
-  return http::ClientOptions{total_s, connect_s, s.public_root_pem, true};
+  return http::ClientOptions{total_s, connect_s, s.public_root_pem, true, s.public_body_cap_bytes};
 }
 
 }  // namespace korvane

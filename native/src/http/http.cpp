@@ -1,6 +1,8 @@
 #include "http/http.hpp"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
 
 #include <algorithm>
 #include <atomic>
@@ -42,6 +44,8 @@ struct Transfer {
   bool head_done = false;    // a final (non-1xx) head has arrived
   bool stopped_early = false;  // we stopped after the head on purpose
   long status = 0;
+  size_t max_body = 0;     // 0: no cap
+  bool too_large = false;  // the body went past max_body
   std::string body;
 };
 
@@ -77,8 +81,32 @@ size_t on_header(char* data, size_t size, size_t n, void* user) {
 size_t on_body(char* data, size_t size, size_t n, void* user) {
   auto* t = static_cast<Transfer*>(user);
   const size_t len = size * n;
+  if (t->max_body && len > t->max_body - t->body.size()) {
+    t->too_large = true;
+    return 0;  // ends the transfer with a write error
+  }
   t->body.append(data, len);
   return len;
+}
+
+// Peers with a private root (`private_root_peer`): libcurl's host-name check is
+// off (VERIFYHOST 0), and this hook, run on each connection's SSL_CTX after
+// libcurl has set it up, lowers the OpenSSL security level to 0 (level 1 and up
+// refuse SHA-1 signatures) and lets the leaf's date errors through. Chain
+// building, the signatures and the trusted root are OpenSSL's usual checks.
+int accept_leaf_dates(int ok, X509_STORE_CTX* store) {
+  if (ok || X509_STORE_CTX_get_error_depth(store) != 0) return ok;
+  const int e = X509_STORE_CTX_get_error(store);
+  if (e != X509_V_ERR_CERT_HAS_EXPIRED && e != X509_V_ERR_CERT_NOT_YET_VALID) return 0;
+  X509_STORE_CTX_set_error(store, X509_V_OK);  // libcurl reads the verify result afterwards
+  return 1;
+}
+
+CURLcode relax_for_private_root(CURL*, void* ssl_ctx, void*) {
+  auto* ctx = static_cast<SSL_CTX*>(ssl_ctx);
+  SSL_CTX_set_security_level(ctx, 0);
+  SSL_CTX_set_verify(ctx, SSL_CTX_get_verify_mode(ctx), accept_leaf_dates);
+  return CURLE_OK;
 }
 
 long to_ms(double seconds) {
@@ -224,9 +252,14 @@ HttpResult Client::send(const Request& request) const {
     fail.detail = "transfers aborted";
     return err(std::move(fail));
   }
+  if (options_.private_root_peer && !options_.root_pem) {
+    fail.detail = "no private root to trust";
+    return err(std::move(fail));
+  }
   CURL* c = h.get();
   Transfer t;
   t.read_body = request.read_body;
+  t.max_body = options_.max_body_bytes;
   char errbuf[CURL_ERROR_SIZE] = {0};
 
   curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
@@ -237,7 +270,8 @@ HttpResult Client::send(const Request& request) const {
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(c, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, options_.private_root_peer ? 0L : 2L);
+  if (options_.private_root_peer) curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, relax_for_private_root);
   curl_easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);  // a proxy's CONNECT answer is no response head
   curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header);
   curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
@@ -247,11 +281,15 @@ HttpResult Client::send(const Request& request) const {
   curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_progress);
   if (long ms = to_ms(options_.total_timeout_s)) curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, ms);
   if (long ms = to_ms(options_.connect_timeout_s)) curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, ms);
+  if (t.max_body && t.read_body && request.method != "HEAD") {
+    // libcurl refuses a declared Content-Length over the cap; on_body stops the rest.
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.max_body));
+  }
 
   if (options_.root_pem) {
     curl_blob blob{const_cast<char*>(options_.root_pem->data()), options_.root_pem->size(), CURL_BLOB_COPY};
     curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob);
-    if (!options_.also_system_store) {
+    if (!options_.also_system_store || options_.private_root_peer) {
       curl_easy_setopt(c, CURLOPT_CAINFO, nullptr);
       curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
     }
@@ -286,11 +324,15 @@ HttpResult Client::send(const Request& request) const {
 
   CURLcode rc = curl_easy_perform(c);
   if (rc != CURLE_OK && !(t.stopped_early && rc == CURLE_WRITE_ERROR)) {
-    fail.kind = t.head_done ? Error::Kind::Body : Error::Kind::Send;
-    fail.status = t.head_done ? static_cast<int>(t.status) : 0;
+    const bool too_large = t.too_large || rc == CURLE_FILESIZE_EXCEEDED;
+    const bool had_head = t.head_done || too_large;
+    fail.kind = had_head ? Error::Kind::Body : Error::Kind::Send;
+    fail.status = had_head ? static_cast<int>(t.status) : 0;
     fail.timed_out = rc == CURLE_OPERATION_TIMEDOUT;
-    fail.connect_failed = !t.head_done && is_connect_failure(rc);
-    fail.detail = errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
+    fail.connect_failed = !had_head && is_connect_failure(rc);
+    fail.detail = too_large   ? "response body over " + to_decimal(uint64_t{t.max_body}) + " bytes"
+                  : errbuf[0] ? std::string(errbuf)
+                              : std::string(curl_easy_strerror(rc));
     return err(std::move(fail));
   }
   Response resp;

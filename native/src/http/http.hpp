@@ -8,6 +8,7 @@
 //   head came, body broke off "request or response body error for url (<url>)"
 //   body not the expected doc "error decoding response body"
 // A status in a message is status_text(code): "404 Not Found", "599 <unknown status code>".
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,6 +27,15 @@ struct ClientOptions {
   // No root_pem: the system store.
   std::optional<std::string> root_pem;
   bool also_system_store = false;
+  // A longer response body fails the request with the Body error: reading stops at
+  // the cap, and a declared Content-Length over it fails once the head is read.
+  // 0: no cap.
+  size_t max_body_bytes = 0;
+  // For a loopback peer whose certificates come from its own private root (the
+  // League client, the game): trust is `root_pem` alone (never the system store),
+  // the chain must lead to it with every signature verified, but the leaf's name
+  // and dates are not checked and SHA-1 signatures are accepted.
+  bool private_root_peer = false;
 };
 
 struct Header {

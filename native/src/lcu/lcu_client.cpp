@@ -61,6 +61,8 @@ Result<LcuClient, LcuError> build_lcu_client(const Settings& settings) {
   opts.total_timeout_s = settings.lcu_timeout_s;
   opts.connect_timeout_s = 5;
   opts.root_pem = settings.lcu_root_pem;
+  opts.private_root_peer = true;
+  opts.max_body_bytes = settings.local_body_cap_bytes;
   std::string auth = "Basic " + base64_encode("riot:" + lockfile->password);
   std::string base = "https://127.0.0.1:" + to_decimal(uint32_t{lockfile->port});
   return LcuClient(std::move(base), std::move(auth), http::Client(std::move(opts)));

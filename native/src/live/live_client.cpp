@@ -93,6 +93,8 @@ Result<LiveClient, LiveClientError> build_live_client_http(const Settings& setti
   http::ClientOptions opts;
   opts.total_timeout_s = settings.live_timeout_s;
   opts.root_pem = settings.live_root_pem;
+  opts.private_root_peer = true;
+  opts.max_body_bytes = settings.local_body_cap_bytes;
   std::string base = "https://127.0.0.1:" + to_decimal(int64_t{settings.live_port}) + "/liveclientdata";
   return LiveClient(std::move(base), http::Client(std::move(opts)));
 }

@@ -304,6 +304,85 @@ TEST(HttpClient, OneClientServesSeveralThreadsAtOnce) {
   EXPECT_EQ(srv.request_count(), 24u);
 }
 
+TEST(http_body_cap, reading_stops_at_the_cap) {
+  constexpr size_t kCap = 100000;
+  using test::Framing;
+  struct Case {
+    const char* name;
+    Reply reply;
+    size_t cap;
+    bool ok;
+  } cases[] = {
+      {"declared over the cap, never sent", Reply::stalled_body(kCap + 1), kCap, false},
+      {"declared over the cap", Reply::filler(kCap + 1), kCap, false},
+      {"chunked, one byte over", Reply::filler(kCap + 1, Framing::Chunked), kCap, false},
+      {"until close, one byte over", Reply::filler(kCap + 1, Framing::UntilClose), kCap, false},
+      {"chunked, 10 MB", Reply::filler(10'000'000, Framing::Chunked), kCap, false},
+      {"declared, exactly the cap", Reply::filler(kCap), kCap, true},
+      {"chunked, exactly the cap", Reply::filler(kCap, Framing::Chunked), kCap, true},
+      {"until close, exactly the cap", Reply::filler(kCap, Framing::UntilClose), kCap, true},
+      {"no cap", Reply::filler(kCap + 1, Framing::Chunked), 0, true},
+  };
+  for (const auto& c : cases) {
+    FakeHttpsServer srv;
+    srv.on("GET", "/items.json", c.reply);
+    ClientOptions opts{20, 10, test_pki().root_pem, false, c.cap};
+    const std::string url = srv.url("/items.json");
+    const auto start = std::chrono::steady_clock::now();
+    auto r = Client(opts).get(url);
+    const auto took = std::chrono::steady_clock::now() - start;
+    if (c.ok) {
+      ASSERT_TRUE(r) << c.name << ": " << r.error().detail;
+      EXPECT_EQ(r->body, test::filler_body(c.reply.bytes)) << c.name;
+      continue;
+    }
+    ASSERT_FALSE(r) << c.name;
+    EXPECT_EQ(r.error().kind, Error::Kind::Body) << c.name << ": " << r.error().detail;
+    EXPECT_EQ(r.error().message(), "request or response body error for url (" + url + ")") << c.name;
+    EXPECT_EQ(r.error().status, 200) << c.name;
+    EXPECT_FALSE(r.error().timed_out) << c.name;
+    EXPECT_LT(took, 10s) << c.name;  // refused at the head, not at the time limit
+  }
+}
+
+TEST(http_body_cap, a_body_not_read_is_not_capped) {
+  FakeHttpsServer srv;
+  srv.on("GET", "/gamestats", Reply::stalled_body(1000));
+  Request req{"GET", srv.url("/gamestats"), {}, std::nullopt, false};
+  auto r = Client({20, 10, test_pki().root_pem, false, 10}).send(req);
+  ASSERT_TRUE(r) << r.error().detail;
+  EXPECT_EQ(r->status, 200);
+}
+
+// Leaves under a root of the game's shape, against a client trusting that root alone:
+// a private-root peer overlooks the leaf's name, SHA-1 and dates, an ordinary client
+// refuses each of them; neither takes a leaf whose signature is not the root's.
+TEST(http_private_root, which_leaves_each_client_takes) {
+  struct Case {
+    CertKind leaf;
+    bool private_ok, ordinary_ok;
+  } cases[] = {
+      {CertKind::GameClean, true, true},    {CertKind::GameRclient, true, false}, {CertKind::GameSha1, true, false},
+      {CertKind::GameExpired, true, false}, {CertKind::GameLike, true, false},    {CertKind::GameForged, false, false},
+      {CertKind::Trusted, false, false},  // another root
+  };
+  for (const auto& c : cases) {
+    FakeHttpsServer srv(c.leaf);
+    srv.on("GET", "/s", Reply::json("{}"));
+    for (bool private_root : {true, false}) {
+      ClientOptions opts{20, 10, test::game_pki().root_pem, false};
+      opts.private_root_peer = private_root;
+      auto r = Client(opts).get(srv.url("/s"));
+      const bool want = private_root ? c.private_ok : c.ordinary_ok;
+      const std::string what = "leaf " + std::to_string(static_cast<int>(c.leaf)) + (private_root ? ", private" : "");
+      EXPECT_EQ(static_cast<bool>(r), want) << what << ": " << (r ? "" : r.error().detail);
+      if (!r) {
+        EXPECT_TRUE(r.error().connect_failed) << what;
+      }
+    }
+  }
+}
+
 TEST(FakeHttpsServer, SequenceRepeatsItsLastAnswerAndHandlersSeeTheRequest) {
   FakeHttpsServer srv;
   srv.on("GET", "/seq", std::vector<Reply>{Reply::json("1"), Reply::json("2")});

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <httplib.h>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
@@ -80,6 +81,94 @@ void make_leaf(const std::filesystem::path& dir, const std::string& root, const 
                (dir / (name + ".pem")).string(), "-extfile", ext.string()});
 }
 
+// The game's shape: a v1 root self-signed with SHA-1 (x509 -req without extensions).
+void make_game_root(const std::filesystem::path& dir, const std::string& name) {
+  auto csr = (dir / (name + ".csr")).string();
+  run_openssl({"req", "-new", "-newkey", "rsa:2048", "-nodes", "-keyout", (dir / (name + ".key")).string(), "-out", csr,
+               "-subj", "/CN=Korvane Test Game Root"});
+  run_openssl({"x509", "-req", "-in", csr, "-signkey", (dir / (name + ".key")).string(), "-sha1", "-days", "3650",
+               "-out", (dir / (name + ".pem")).string()});
+}
+
+struct GameLeaf {
+  CertKind kind;
+  const char* name;
+  const char* root;
+  bool ip_name;  // false: a v1 leaf named only by its CN, "rclient"
+  bool sha1;
+  bool expired;
+};
+
+// `openssl ca` sets any dates, past ones included.
+void make_game_leaf(const std::filesystem::path& dir, const GameLeaf& leaf) {
+  const std::string name = leaf.name;
+  auto csr = (dir / (name + ".csr")).string();
+  run_openssl({"req", "-new", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+               (dir / (name + ".key")).string(), "-out", csr, "-subj", leaf.ip_name ? "/CN=127.0.0.1" : "/CN=rclient"});
+  const std::string root = (dir / leaf.root).string(), cnf = (dir / "ca.cnf").string();
+  std::vector<std::string> args = {"ca", "-batch", "-notext", "-config", cnf, "-cert", root + ".pem"};
+  args.insert(args.end(), {"-keyfile", root + ".key"});
+  args.insert(args.end(), {"-in", csr, "-out", (dir / (name + ".pem")).string(), "-md", leaf.sha1 ? "sha1" : "sha256"});
+  if (leaf.expired) {
+    args.insert(args.end(), {"-startdate", "20200101000000Z", "-enddate", "20210101000000Z"});
+  } else {
+    args.insert(args.end(), {"-days", "3"});
+  }
+  if (leaf.ip_name) {
+    auto ext = dir / (name + ".ext");
+    write_file(ext,
+               "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n"
+               "keyUsage=critical,digitalSignature\nextendedKeyUsage=serverAuth\n");
+    args.insert(args.end(), {"-extfile", ext.string()});
+  }
+  run_openssl(args);
+}
+
+struct GameFiles {
+  GamePki pki;
+  std::map<CertKind, std::pair<std::string, std::string>> leaves;  // certificate and key paths
+};
+
+const GameFiles& game_files() {
+  static TempDir dir;
+  static const GameFiles files = [] {
+    const auto& d = dir.path();
+    make_game_root(d, "game-root");
+    make_game_root(d, "forged-root");
+    write_file(d / "index.txt", "");
+    write_file(d / "serial", "1000\n");
+    write_file(d / "ca.cnf", "[ca]\ndefault_ca = leaves\n[leaves]\ndatabase = " + (d / "index.txt").string() +
+                                 "\nserial = " + (d / "serial").string() + "\nnew_certs_dir = " + d.string() +
+                                 "\npolicy = any\nunique_subject = no\n[any]\ncommonName = supplied\n");
+    const GameLeaf leaves[] = {
+        {CertKind::GameClean, "clean", "game-root", true, false, false},
+        {CertKind::GameRclient, "rclient", "game-root", false, false, false},
+        {CertKind::GameSha1, "sha1", "game-root", true, true, false},
+        {CertKind::GameExpired, "expired", "game-root", true, false, true},
+        {CertKind::GameLike, "game-like", "game-root", false, true, true},
+        {CertKind::GameForged, "forged", "forged-root", false, true, true},
+    };
+    GameFiles f;
+    for (const auto& leaf : leaves) {
+      make_game_leaf(d, leaf);
+      f.leaves[leaf.kind] = {(d / (std::string(leaf.name) + ".pem")).string(),
+                             (d / (std::string(leaf.name) + ".key")).string()};
+    }
+    f.pki.root_pem = read_all((d / "game-root.pem").string());
+    return f;
+  }();
+  return files;
+}
+
+constexpr size_t kFillerPart = 64 * 1024;  // bytes per write
+
+// Digits, byte i being '0' + i % 10.
+std::string filler_part(size_t offset, size_t length) {
+  std::string s(length, '0');
+  for (size_t i = 0; i < length; ++i) s[i] = static_cast<char>('0' + (offset + i) % 10);
+  return s;
+}
+
 bool iequals(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -106,6 +195,14 @@ const TestPki& test_pki() {
     return p;
   }();
   return pki;
+}
+
+const GamePki& game_pki() {
+  return game_files().pki;
+}
+
+std::string filler_body(size_t bytes) {
+  return filler_part(0, bytes);
 }
 
 bool RecordedRequest::has_header(std::string_view name) const {
@@ -143,6 +240,22 @@ Reply Reply::broken_body(std::string part, int status) {
 Reply Reply::hang() {
   Reply r;
   r.mode = Mode::Hang;
+  return r;
+}
+
+Reply Reply::filler(size_t bytes, Framing framing) {
+  Reply r;
+  r.mode = Mode::Filler;
+  r.bytes = bytes;
+  r.framing = framing;
+  r.content_type = "text/plain";
+  return r;
+}
+
+Reply Reply::stalled_body(size_t declared) {
+  Reply r;
+  r.mode = Mode::StalledBody;
+  r.bytes = declared;
   return r;
 }
 
@@ -225,6 +338,37 @@ struct FakeHttpsServer::Impl {
     }
     res.status = reply.status;
     for (const auto& [k, v] : reply.headers) res.set_header(k, v);
+    if (reply.mode == Reply::Mode::Filler) {
+      const size_t n = reply.bytes;
+      if (reply.framing == Framing::Length) {
+        res.set_content_provider(n, reply.content_type, [](size_t offset, size_t length, httplib::DataSink& sink) {
+          std::string part = filler_part(offset, std::min(length, kFillerPart));
+          return sink.write(part.data(), part.size());
+        });
+        return;
+      }
+      auto provider = [n](size_t offset, httplib::DataSink& sink) {
+        if (offset >= n) {
+          sink.done();
+          return true;
+        }
+        std::string part = filler_part(offset, std::min(n - offset, kFillerPart));
+        return sink.write(part.data(), part.size());
+      };
+      if (reply.framing == Framing::Chunked) {
+        res.set_chunked_content_provider(reply.content_type, provider);
+      } else {
+        res.set_content_provider(reply.content_type, provider);
+      }
+      return;
+    }
+    if (reply.mode == Reply::Mode::StalledBody) {
+      res.set_content_provider(reply.bytes, reply.content_type, [this](size_t, size_t, httplib::DataSink&) {
+        wait(std::chrono::milliseconds(-1));
+        return false;
+      });
+      return;
+    }
     if (reply.mode == Reply::Mode::BrokenBody) {
       std::string part = reply.body;
       res.set_content_provider(part.size() + 64, reply.content_type, [part](size_t, size_t, httplib::DataSink& sink) {
@@ -238,10 +382,19 @@ struct FakeHttpsServer::Impl {
 };
 
 FakeHttpsServer::FakeHttpsServer(CertKind cert) : impl_(std::make_unique<Impl>()) {
-  const auto& pki = test_pki();
-  const auto& c = cert == CertKind::Trusted ? pki.leaf_cert_path : pki.untrusted_cert_path;
-  const auto& k = cert == CertKind::Trusted ? pki.leaf_key_path : pki.untrusted_key_path;
-  impl_->server = std::make_unique<httplib::SSLServer>(c.c_str(), k.c_str());
+  if (cert == CertKind::Trusted || cert == CertKind::Untrusted) {
+    const auto& pki = test_pki();
+    const auto& c = cert == CertKind::Trusted ? pki.leaf_cert_path : pki.untrusted_cert_path;
+    const auto& k = cert == CertKind::Trusted ? pki.leaf_key_path : pki.untrusted_key_path;
+    impl_->server = std::make_unique<httplib::SSLServer>(c.c_str(), k.c_str());
+  } else {
+    const auto& [c, k] = game_files().leaves.at(cert);
+    impl_->server = std::make_unique<httplib::SSLServer>([c = c, k = k](SSL_CTX& ctx) {
+      SSL_CTX_set_security_level(&ctx, 0);  // OpenSSL refuses to load a SHA-1-signed leaf otherwise
+      return SSL_CTX_use_certificate_file(&ctx, c.c_str(), SSL_FILETYPE_PEM) == 1 &&
+             SSL_CTX_use_PrivateKey_file(&ctx, k.c_str(), SSL_FILETYPE_PEM) == 1;
+    });
+  }
   if (!impl_->server->is_valid()) throw std::runtime_error("cannot set up the test TLS server");
   auto h = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) { impl->handle(req, res); };
   auto& s = *impl_->server;

@@ -15,12 +15,16 @@
 // Answers:
 //   Reply::json(body, status) / Reply::text(body, status, type)  any status, any body
 //   Reply::broken_body(part, status)  the head promises more than `part`; the connection drops after it
+//   Reply::filler(bytes, framing)     `bytes` digits made while sending, with a Content-Length,
+//                                     chunked, or until the connection closes
+//   Reply::stalled_body(declared)     the head declares `declared` bytes; none ever follows
 //   Reply::hang()                     the request is read and never answered (until the server stops)
 //   reply.after(ms)                   the same answer, sent after a delay
 // SilentPeer: a port whose connections are accepted and never answered (not even the TLS handshake).
 //
 // FakeHttpsServer(CertKind::Untrusted) presents a leaf under test_pki().untrusted_root_pem,
-// which a client trusting root_pem refuses.
+// which a client trusting root_pem refuses. The Game* kinds present leaves under
+// game_pki().root_pem (see CertKind).
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -40,6 +44,13 @@ struct TestPki {
 };
 const TestPki& test_pki();
 
+// A root of the shape of the one that signs the League client's and the game's
+// certificates (X.509 v1, RSA, SHA-1 self-signature), made on first use.
+struct GamePki {
+  std::string root_pem;
+};
+const GamePki& game_pki();
+
 struct RecordedRequest {
   std::string method;
   std::string path;   // as sent, before any "?"
@@ -51,11 +62,15 @@ struct RecordedRequest {
   std::string header(std::string_view name) const;            // first value, or empty
 };
 
+enum class Framing { Length, Chunked, UntilClose };
+
 struct Reply {
-  enum class Mode { Normal, BrokenBody, Hang };
+  enum class Mode { Normal, BrokenBody, Hang, Filler, StalledBody };
   Mode mode = Mode::Normal;
   int status = 200;
   std::string body;
+  size_t bytes = 0;  // Filler: body length; StalledBody: declared length
+  Framing framing = Framing::Length;
   std::string content_type = "application/json";
   std::vector<std::pair<std::string, std::string>> headers;
   std::chrono::milliseconds delay{0};
@@ -64,10 +79,26 @@ struct Reply {
   static Reply text(std::string body, int status = 200, std::string content_type = "text/plain");
   static Reply broken_body(std::string part, int status = 200);
   static Reply hang();
+  static Reply filler(size_t bytes, Framing framing = Framing::Length);
+  static Reply stalled_body(size_t declared);
   Reply after(std::chrono::milliseconds d) const;
 };
 
-enum class CertKind { Trusted, Untrusted };
+enum class CertKind {
+  Trusted,    // under test_pki().root_pem, for IP 127.0.0.1
+  Untrusted,  // under test_pki().untrusted_root_pem, for IP 127.0.0.1
+  // Under game_pki().root_pem:
+  GameClean,    // for IP 127.0.0.1, SHA-256, within its dates
+  GameRclient,  // named "rclient" only (no IP), SHA-256, within its dates
+  GameSha1,     // for IP 127.0.0.1, SHA-1-signed, within its dates
+  GameExpired,  // for IP 127.0.0.1, SHA-256, expired in 2021
+  GameLike,     // named "rclient", SHA-1-signed, expired: as the game's own leaves
+  // GameLike's leaf under a second key with the game root's name: its signature fails.
+  GameForged,
+};
+
+// The filler body as Reply::filler(bytes) sends it.
+std::string filler_body(size_t bytes);
 
 class FakeHttpsServer {
  public:

@@ -1,0 +1,170 @@
+// Each peer's own client against the fake peer: which certificates it takes and
+// how long a body it reads.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "db/database.hpp"
+#include "fetch/ddragon/ddragon_client.hpp"
+#include "fetch/meraki/meraki_fetch.hpp"
+#include "lcu/lcu_client.hpp"
+#include "live/live_client.hpp"
+#include "support/fake_https.hpp"
+#include "support/temp_dir.hpp"
+
+namespace korvane {
+namespace {
+
+using test::CertKind;
+using test::FakeHttpsServer;
+using test::Framing;
+using test::Reply;
+
+constexpr const char* kSummonerPath = "/lol-summoner/v1/current-summoner";
+constexpr const char* kGamePath = "/liveclientdata/allgamedata";
+constexpr const char* kVersionsPath = "/api/versions.json";
+
+enum class Peer { LeagueClient, Game, StaticData, Community };
+constexpr Peer kPeers[] = {Peer::LeagueClient, Peer::Game, Peer::StaticData, Peer::Community};
+
+const char* name_of(Peer p) {
+  switch (p) {
+    case Peer::LeagueClient:
+      return "League client";
+    case Peer::Game:
+      return "game";
+    case Peer::StaticData:
+      return "static data";
+    case Peer::Community:
+      return "community";
+  }
+  return "";
+}
+
+std::string live_fixture() {
+  std::ifstream in(std::string(KORVANE_FIXTURES_DIR) + "/live/allgamedata-ranked.json", std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Settings that send all four peers to `srv`, each trusting `root_pem`.
+struct Rig {
+  test::TempDir tmp;
+  Settings settings;
+  Database db;
+
+  Rig(const FakeHttpsServer& srv, const std::string& root_pem) : db(*open_item_db_at(tmp / "data.db")) {
+    test::write_file(tmp / "lockfile", "LeagueClient:4242:" + std::to_string(srv.port()) + ":pw:https");
+    settings.lockfile_candidates = {tmp / "lockfile"};
+    settings.lcu_root_pem = root_pem;
+    settings.live_root_pem = root_pem;
+    settings.live_port = srv.port();
+    settings.public_root_pem = root_pem;
+    settings.static_data_base = srv.base_url();
+    settings.community_base = srv.base_url();
+  }
+
+  // One request through the peer's own client: empty on success, else the error's text.
+  std::string request(Peer p) const {
+    switch (p) {
+      case Peer::LeagueClient: {
+        auto c = build_lcu_client(settings);
+        if (!c) return c.error().message();
+        auto s = get_current_summoner(*c);
+        return s ? "" : s.error().message();
+      }
+      case Peer::Game: {
+        auto c = build_live_client_http(settings);
+        if (!c) return c.error().detail;
+        auto d = fetch_all_game_data(*c);
+        if (d) return "";
+        return d.error().kind == LiveClientError::Kind::NotAvailable ? "not available" : d.error().detail;
+      }
+      case Peer::StaticData: {
+        DdragonClient c(settings);
+        auto v = get_latest_version(c);
+        return v ? "" : v.error().message();
+      }
+      case Peer::Community: {
+        auto n = fetch_meraki_items(db, {}, settings);
+        return n ? "" : n.error();
+      }
+    }
+    return "unknown peer";
+  }
+};
+
+void route_all(FakeHttpsServer& srv, const Reply& summoner, const Reply& game, const Reply& versions,
+               const Reply& items) {
+  srv.on("GET", kSummonerPath, summoner);
+  srv.on("GET", kGamePath, game);
+  srv.on("GET", kVersionsPath, versions);
+  srv.on("GET", kMerakiItemsPath, items);
+}
+
+bool is_local(Peer p) {
+  return p == Peer::LeagueClient || p == Peer::Game;
+}
+
+// The League client's and the game's leaves ("rclient", SHA-1-signed, expired) reach
+// those two peers; the public services keep every check, and a leaf under another
+// key is refused by all four.
+TEST(http_peer_certificates, game_like_leaves_reach_the_local_peers_only) {
+  struct Case {
+    CertKind leaf;
+    bool local_ok, public_ok;
+  } cases[] = {
+      {CertKind::GameLike, true, false},    {CertKind::GameRclient, true, false}, {CertKind::GameSha1, true, false},
+      {CertKind::GameExpired, true, false}, {CertKind::GameClean, true, true},    {CertKind::GameForged, false, false},
+      {CertKind::Untrusted, false, false},
+  };
+  for (const auto& c : cases) {
+    FakeHttpsServer srv(c.leaf);
+    route_all(srv, Reply::json(R"({"summonerId":7,"displayName":"A"})"), Reply::json(live_fixture()),
+              Reply::json(R"(["15.1.1"])"), Reply::json("{}"));
+    Rig rig(srv, test::game_pki().root_pem);
+    for (Peer p : kPeers) {
+      const bool want = is_local(p) ? c.local_ok : c.public_ok;
+      const std::string got = rig.request(p);
+      EXPECT_EQ(got.empty(), want) << name_of(p) << ", leaf " << static_cast<int>(c.leaf) << ": " << got;
+    }
+  }
+}
+
+// The League client and the game: 4 MiB; the public services: 16 MiB.
+TEST(http_peer_body_caps, each_peer_reads_up_to_its_cap) {
+  const size_t local = Settings{}.local_body_cap_bytes, pub = Settings{}.public_body_cap_bytes;
+  ASSERT_EQ(local, size_t{4} << 20);
+  ASSERT_EQ(pub, size_t{16} << 20);
+  {
+    FakeHttpsServer srv;
+    route_all(srv, Reply::stalled_body(local + 1), Reply::stalled_body(local + 1), Reply::stalled_body(pub + 1),
+              Reply::filler(pub + 1, Framing::Chunked));
+    Rig rig(srv, test::test_pki().root_pem);
+    const std::pair<Peer, std::string> want[] = {
+        {Peer::LeagueClient, "Request failed: request or response body error for url (" + srv.url(kSummonerPath) + ")"},
+        {Peer::Game,
+         "Failed to read response body: request or response body error for url (" + srv.url(kGamePath) + ")"},
+        {Peer::StaticData,
+         "HTTP request failed: request or response body error for url (" + srv.url(kVersionsPath) + ")"},
+        {Peer::Community, "request or response body error for url (" + srv.url(kMerakiItemsPath) + ")"},
+    };
+    for (const auto& [p, text] : want) EXPECT_EQ(rig.request(p), text) << name_of(p);
+  }
+  {
+    // A body of exactly the cap is read whole, and then fails as a document.
+    FakeHttpsServer srv;
+    route_all(srv, Reply::filler(local, Framing::Chunked), Reply::filler(local), Reply::filler(pub),
+              Reply::filler(pub, Framing::Chunked));
+    Rig rig(srv, test::test_pki().root_pem);
+    EXPECT_EQ(rig.request(Peer::LeagueClient), "Request failed: error decoding response body");
+    EXPECT_TRUE(rig.request(Peer::Game).starts_with("JSON parse error")) << rig.request(Peer::Game);
+    EXPECT_EQ(rig.request(Peer::StaticData), "HTTP request failed: error decoding response body");
+    EXPECT_EQ(rig.request(Peer::Community), "error decoding response body");
+  }
+}
+
+}  // namespace
+}  // namespace korvane
