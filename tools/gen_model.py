@@ -2,7 +2,9 @@
 """Writes a synthetic recommendation model (the JSON model file the core loads).
 
 Real champion ids, static ids, class tags and item ids with made-up but
-plausible statistics; `meta` labels the file as synthetic. The file is written
+plausible statistics: each champion's builds come from the items of its class
+(marksmen crit and attack speed, mages ability power, tanks health and
+resistances, ...). `meta` labels the file as synthetic. The file is written
 as it is generated, so any size can be asked for without holding it in memory.
 
     tools/gen_model.py --size-mb 1 --seed 1 --out ml/recommendation_model_v3.json
@@ -47,7 +49,7 @@ CHAMPIONS = [
     (517, "Sylas", "MA"), (518, "Neeko", "MS"), (523, "Aphelios", "K"), (526, "Rell", "TS"), (555, "Pyke", "SA"),
     (711, "Vex", "M"), (777, "Yone", "FA"), (799, "Ambessa", "FA"), (875, "Sett", "FT"), (876, "Lillia", "FM"),
     (887, "Gwen", "F"), (888, "Renata", "SM"), (893, "Aurora", "MA"), (895, "Nilah", "FA"), (897, "KSante", "TF"),
-    (901, "Smolder", "KM"), (902, "Milio", "SM"), (910, "Hwei", "MS"), (950, "Naafiri", "AF"),
+    (800, "Mel", "MS"), (901, "Smolder", "KM"), (902, "Milio", "SM"), (910, "Hwei", "MS"), (950, "Naafiri", "AF"),
 ]
 TAG_NAMES = {"A": "Assassin", "F": "Fighter", "M": "Mage", "K": "Marksman", "S": "Support", "T": "Tank"}
 
@@ -72,27 +74,34 @@ ROLES = {
     "Smolder": "BOTTOM", "TwistedFate": "MIDDLE", "Kayle": "TOP", "Quinn": "TOP", "Teemo": "TOP",
     "Vayne": "BOTTOM TOP", "Kennen": "TOP", "Heimerdinger": "TOP UTILITY", "Cassiopeia": "MIDDLE",
     "Vladimir": "MIDDLE TOP", "Singed": "TOP", "Mordekaiser": "TOP", "Gwen": "TOP", "Rumble": "TOP",
+    "Mel": "MIDDLE UTILITY",
 }
 DEFAULT_ROLE = {"K": "BOTTOM", "S": "UTILITY", "A": "MIDDLE", "M": "MIDDLE", "F": "TOP", "T": "TOP"}
 ROLE_NAMES = ["TOP", "JUNGLE", "MIDDLE", "BOTTOM", "UTILITY"]
 
-# Finished items of the rift, by the kind of champion that buys them.
-AD_ITEMS = [2501, 3004, 3026, 3031, 3032, 3033, 3036, 3046, 3053, 3071, 3072, 3073, 3074, 3078, 3085, 3087, 3091,
-            3094, 3124, 3139, 3142, 3153, 3156, 3161, 3172, 3179, 3181, 3302, 3508, 3748, 3814, 6333, 6609, 6610,
-            6631, 6672, 6673, 6675, 6676, 6692, 6694, 6695, 6696, 6697, 6698, 6699, 6701]
-AP_ITEMS = [2503, 3003, 3089, 3100, 3102, 3115, 3116, 3118, 3135, 3137, 3152, 3157, 3165, 4628, 4629, 4633, 4645,
-            4646, 6653, 6655, 6657]
-TANK_ITEMS = [2502, 2504, 3002, 3065, 3068, 3075, 3083, 3084, 3110, 3119, 3143, 3742, 4401, 6662, 6664, 6665, 8020]
+# Finished items of the rift, by the class that buys them (a few sit in two lists).
+MARKSMAN_ITEMS = [3026, 3031, 3032, 3033, 3036, 3046, 3072, 3085, 3087, 3091, 3094, 3124, 3139, 3153, 3172, 3302,
+                  3508, 6672, 6673, 6675, 6676]  # crit, attack speed, life steal
+ASSASSIN_ITEMS = [3026, 3142, 3156, 3179, 3814, 6333, 6692, 6694, 6695, 6696, 6697, 6698, 6699, 6701]  # lethality
+FIGHTER_ITEMS = [2501, 3004, 3053, 3071, 3073, 3074, 3078, 3156, 3161, 3181, 3748, 6333, 6609, 6610, 6631,
+                 6662]  # attack damage with health
+MAGE_ITEMS = [2503, 3003, 3089, 3100, 3102, 3115, 3116, 3118, 3135, 3137, 3152, 3157, 3165, 4628, 4629, 4633,
+              4645, 4646, 6653, 6655, 6657]  # ability power
+TANK_ITEMS = [2502, 2504, 3002, 3065, 3068, 3075, 3083, 3084, 3110, 3119, 3143, 3742, 4401, 6662, 6664, 6665,
+              8020]  # health, armor, magic resistance
 SUPPORT_ITEMS = [2065, 3050, 3107, 3109, 3190, 3222, 3504, 4005, 4643, 6616, 6617, 6620, 6621]
+ITEMS_BY_TAG = {"A": ASSASSIN_ITEMS, "F": FIGHTER_ITEMS, "K": MARKSMAN_ITEMS, "M": MAGE_ITEMS, "S": SUPPORT_ITEMS,
+                "T": TANK_ITEMS}
+FINISHED = sorted(set(i for items in ITEMS_BY_TAG.values() for i in items))
 COMPONENTS = [1011, 1026, 1031, 1037, 1038, 1043, 1053, 1057, 1058, 2019, 2020, 2021, 2420, 3024, 3035, 3044, 3051,
               3057, 3066, 3067, 3076, 3077, 3082, 3086, 3108, 3113, 3123, 3133, 3134, 3140, 3145, 3147, 3155, 3211,
               3801, 3802, 3803, 3916, 4630, 4632, 4638, 4642, 6660, 6670, 6690]
 BOOTS = [1001, 3006, 3009, 3010, 3020, 3047, 3111, 3158]
 BOOTS_UPGRADES = [3006, 3009, 3010, 3020, 3047, 3111, 3158]
 ANTI_HEAL_COMPONENTS = [3123, 3916, 3076]
-ITEMS_BY_TAG = {"A": AD_ITEMS, "F": AD_ITEMS + TANK_ITEMS, "K": AD_ITEMS, "M": AP_ITEMS,
-                "S": SUPPORT_ITEMS + AP_ITEMS, "T": TANK_ITEMS + SUPPORT_ITEMS}
-ALL_ITEMS = sorted(set(AD_ITEMS + AP_ITEMS + TANK_ITEMS + SUPPORT_ITEMS + COMPONENTS + BOOTS))
+ALL_ITEMS = sorted(set(FINISHED + COMPONENTS + BOOTS))
+# Win-rate edge of an item for a champion: its first class, its second, another class.
+EDGE_FIRST, EDGE_SECOND, EDGE_OFF_CLASS = 0.03, 0.015, -0.08
 
 # Summoner spells: Flash, Ignite, Teleport, Smite, Heal, Exhaust, Barrier, Ghost, Cleanse.
 FLASH = 4
@@ -141,7 +150,8 @@ class Model:
         self.rng = random.Random(seed)
         self.seed = seed
         rng = self.rng
-        scale = min(1.0, size / 4e6)
+        # every champion once the size holds the per-key tables (about 1.3 KB per champion and role)
+        scale = min(1.0, size / 6e5)
         count = max(8, int(len(CHAMPIONS) * scale))
         self.champions = sorted(rng.sample(CHAMPIONS, count))
         self.roles = {c[0]: champion_roles(c[1], c[2], rng) for c in self.champions}
@@ -149,16 +159,22 @@ class Model:
         self.popularity = {c[0]: rng.lognormvariate(0, 0.6) for c in CHAMPIONS}
         self.strength = {c[0]: rng.gauss(0.5, 0.015) for c in CHAMPIONS}
         self.quality = {i: rng.gauss(0.0, 0.02) for i in ALL_ITEMS}
-        # every item, those of the champion's classes first, most bought first
-        self.pools = {}
-        for c in CHAMPIONS:
-            pool = []
-            for t in c[2]:
-                pool += [i for i in ITEMS_BY_TAG[t] if i not in pool]
-            rng.shuffle(pool)
-            rest = [i for i in ALL_ITEMS if i not in pool]
+        # per champion: the items of its first class, then those of its second (each shuffled),
+        # then every other item; builds come from the class items
+        self.class_items, self.pools, self.edges = {}, {}, {}
+        for cid, _, tags in CHAMPIONS:
+            first = list(ITEMS_BY_TAG[tags[0]])
+            rng.shuffle(first)
+            second = [i for t in tags[1:] for i in ITEMS_BY_TAG[t] if i not in first]
+            rng.shuffle(second)
+            rest = [i for i in ALL_ITEMS if i not in first and i not in second]
             rng.shuffle(rest)
-            self.pools[c[0]] = pool + rest
+            self.class_items[cid] = first + second
+            self.pools[cid] = first + second + rest
+            edges = {i: EDGE_OFF_CLASS for i in FINISHED}
+            edges.update({i: EDGE_SECOND for i in second})
+            edges.update({i: EDGE_FIRST for i in first})
+            self.edges[cid] = edges
         games = max(2000, int(size / 20))
         self.games = {c[0]: int(games * self.popularity[c[0]] / 40) + 50 for c in CHAMPIONS}
 
@@ -169,7 +185,8 @@ class Model:
         return max(6, min(len(ALL_ITEMS), int(self.size * 0.04 / (len(self.champions) * 38))))
 
     def stats_entry(self, champ_id, item, games, edge=0.0):
-        wr = self.strength[champ_id] + edge + self.quality[item] + self.rng.gauss(0, 0.03)
+        wr = self.strength[champ_id] + edge + self.edges[champ_id].get(item, 0.0) + self.quality[item] + \
+            self.rng.gauss(0, 0.03)
         n = max(1, int(games))
         wins = min(n, max(0, int(round(n * min(0.72, max(0.28, wr))))))
         return '"%d":{"wins":%d,"games":%d}' % (item, wins, n)
@@ -211,15 +228,17 @@ class Model:
         out.write('"item_sequences":{')
         for n, ((cid, _, _), role) in enumerate(self.keys):
             out.write(("," if n else "") + '"%d|%s":{' % (cid, role))
-            pool = [i for i in self.pools[cid] if i not in BOOTS and i not in COMPONENTS]
+            pool = self.class_items[cid]
+            edges = self.edges[cid]
             games = self.games[cid]
             slots = []
+            n_items = min(per, len(pool))
             for slot in range(1, 7):
                 # early slots are bought in more games, by fewer different items
-                start = max(0, min(len(pool) - per, (slot - 1) * 2))
-                items = sorted(pool[start:start + per])
+                start = max(0, min(len(pool) - n_items, (slot - 1) * 2))
+                items = sorted(pool[start:start + n_items])
                 entries = ",".join('"%d":{"wr":%s,"n":%d}' % (
-                    i, rate(self.strength[cid] + self.quality[i] + rng.gauss(0, 0.04)),
+                    i, rate(self.strength[cid] + edges[i] + self.quality[i] + rng.gauss(0, 0.04)),
                     max(1, int(games * rng.uniform(0.005, 0.25) / slot))) for i in items)
                 slots.append('"%d":{%s}' % (slot, entries))
             out.write(",".join(slots) + "}")

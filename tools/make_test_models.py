@@ -2,7 +2,6 @@
 """Writes the small ONNX models the adaptive-model tests and benchmark run.
 
 Usage: make_test_models.py OUT_DIR
-       make_test_models.py --sample FILE   (the synthetic ml/adaptive_model.onnx)
 
 Every model takes one float input "features" of shape [1, 68]. Unless a model's
 point is to break the output contract, it has two outputs: an int64 label [1]
@@ -164,26 +163,9 @@ def mlp(out_dir):
     save(out_dir, "mlp", nodes, inits, [label_out(), probs_out()])
 
 
-def sample(path):
-    # The sample adaptive model: random fixed-seed weights, trained on nothing.
-    nodes, inits = mlp_graph(2024)
-    model = build("adaptive_sample", nodes, inits, [label_out(), probs_out()], producer="korvane-sample-data")
-    onnx.helper.set_model_props(model, {
-        "synthetic": "true",
-        "description": "Synthetic sample model with random weights; its win probabilities mean nothing.",
-    })
-    tmp = path + ".tmp"
-    onnx.save(model, tmp)
-    os.replace(tmp, path)
-
-
 def main():
-    if len(sys.argv) == 3 and sys.argv[1] == "--sample":
-        os.makedirs(os.path.dirname(os.path.abspath(sys.argv[2])), exist_ok=True)
-        sample(sys.argv[2])
-        return
     if len(sys.argv) != 2:
-        sys.exit("usage: make_test_models.py OUT_DIR | --sample FILE")
+        sys.exit("usage: make_test_models.py OUT_DIR")
     out_dir = sys.argv[1]
     os.makedirs(out_dir, exist_ok=True)
     item_cost(out_dir)
