@@ -55,7 +55,7 @@ class ArgReader {
 
  private:
   const JsonValue* find(std::string_view key) const {
-    return args_.kind == JsonValue::Kind::Object ? args_.find(key) : nullptr;
+    return args_.kind() == JsonValue::Kind::Object ? args_.find(key) : nullptr;
   }
   void fail(std::string_view key, const std::string& reason) {
     error_ = fill("invalid args `{}` for command `{}`: {}", {key, command_, reason});

@@ -3,88 +3,243 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <deque>
 #include <limits>
+#include <memory>
+#include <new>
 #include <nlohmann/json.hpp>
 
 #include "common/text.hpp"
 
 namespace korvane {
+
+// ---- values
+
 namespace {
 
 using nlohmann::json;
 
-// Builds a JsonValue tree; keeps duplicate keys and raw number text.
-class DomBuilder : public nlohmann::json_sax<json> {
+void* allocate(size_t bytes) {
+  return ::operator new(bytes);
+}
+
+// A number box: the value read, then the text as written.
+void* make_box(double value, std::string_view text) {
+  void* p = allocate(sizeof(double) + text.size());
+  std::memcpy(p, &value, sizeof(double));
+  std::memcpy(static_cast<char*>(p) + sizeof(double), text.data(), text.size());
+  return p;
+}
+
+}  // namespace
+
+static_assert(sizeof(JsonValue) == 16 && sizeof(JsonMember) == 32);
+
+bool JsonValue::owns_memory() const {
+  switch (kind()) {
+    case Kind::BigInt:
+    case Kind::Float:
+      return true;
+    case Kind::String:
+      return size() > kInlineText;
+    case Kind::Array:
+    case Kind::Object:
+      return size() > 0;
+    default:
+      return false;
+  }
+}
+
+void JsonValue::release() noexcept {
+  if (kind() == Kind::Array)
+    std::destroy_n(child_values(), size());
+  else if (kind() == Kind::Object)
+    std::destroy_n(child_members(), size());
+  ::operator delete(p_.heap);
+  tag_ = 0;
+}
+
+JsonValue JsonValue::container(Kind k, size_t n) {
+  JsonValue v(k, n);
+  if (n > 0) v.p_.heap = allocate(n * (k == Kind::Array ? sizeof(JsonValue) : sizeof(JsonMember)));
+  return v;
+}
+
+void JsonValue::copy_from(const JsonValue& o) {
+  switch (o.kind()) {
+    case Kind::BigInt:
+    case Kind::Float:
+      p_.heap = make_box(o.as_double(), {static_cast<const char*>(o.p_.heap) + sizeof(double), o.size()});
+      break;
+    case Kind::String:
+      if (o.size() > kInlineText) {
+        p_.heap = allocate(o.size());
+        std::memcpy(p_.heap, o.p_.heap, o.size());
+      } else {
+        p_ = o.p_;
+      }
+      break;
+    case Kind::Array: {
+      JsonValue c = make_array(std::vector<JsonValue>(o.items().begin(), o.items().end()));
+      p_ = c.p_;
+      c.tag_ = 0;
+      break;
+    }
+    case Kind::Object: {
+      JsonValue c = make_object(std::vector<JsonMember>(o.members().begin(), o.members().end()));
+      p_ = c.p_;
+      c.tag_ = 0;
+      break;
+    }
+    default:
+      p_ = o.p_;
+  }
+  tag_ = o.tag_;
+}
+
+JsonValue::JsonValue(const JsonValue& o) {
+  p_.u = 0;
+  copy_from(o);
+}
+
+JsonValue& JsonValue::operator=(const JsonValue& o) {
+  if (this != &o) {
+    JsonValue c(o);
+    *this = std::move(c);
+  }
+  return *this;
+}
+
+JsonValue& JsonValue::operator=(JsonValue&& o) noexcept {
+  if (this != &o) {
+    if (owns_memory()) release();
+    tag_ = o.tag_;
+    p_ = o.p_;
+    o.tag_ = 0;
+  }
+  return *this;
+}
+
+JsonValue JsonValue::make_bool(bool b) {
+  JsonValue v(Kind::Bool, 0);
+  v.p_.b = b;
+  return v;
+}
+
+JsonValue JsonValue::make_int(int64_t i) {
+  JsonValue v(Kind::Int, 0);
+  v.p_.i = i;
+  return v;
+}
+
+JsonValue JsonValue::make_uint(uint64_t u) {
+  if (u <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return make_int(static_cast<int64_t>(u));
+  JsonValue v(Kind::Uint, 0);
+  v.p_.u = u;
+  return v;
+}
+
+JsonValue JsonValue::make_number(std::string_view text, double value) {
+  const bool integer_literal = text.find_first_of(".eE") == std::string_view::npos;
+  JsonValue v(integer_literal ? Kind::BigInt : Kind::Float, text.size());
+  v.p_.heap = make_box(value, text);
+  return v;
+}
+
+JsonValue JsonValue::make_string(std::string_view text) {
+  JsonValue v(Kind::String, text.size());
+  if (text.size() > kInlineText) {
+    v.p_.heap = allocate(text.size());
+    std::memcpy(v.p_.heap, text.data(), text.size());
+  } else if (!text.empty()) {
+    std::memcpy(v.p_.text, text.data(), text.size());
+  }
+  return v;
+}
+
+JsonValue JsonValue::make_array(std::vector<JsonValue> items) {
+  JsonValue v = container(Kind::Array, items.size());
+  for (size_t i = 0; i < items.size(); ++i) new (v.child_values() + i) JsonValue(std::move(items[i]));
+  return v;
+}
+
+JsonValue JsonValue::make_object(std::vector<JsonMember> members) {
+  JsonValue v = container(Kind::Object, members.size());
+  for (size_t i = 0; i < members.size(); ++i) new (v.child_members() + i) JsonMember(std::move(members[i]));
+  return v;
+}
+
+double JsonValue::as_double() const {
+  if (kind() != Kind::BigInt && kind() != Kind::Float) return 0;
+  double d = 0;
+  std::memcpy(&d, p_.heap, sizeof d);
+  return d;
+}
+
+std::string_view JsonValue::str() const {
+  if (kind() != Kind::String) return {};
+  if (size() > kInlineText) return {static_cast<const char*>(p_.heap), size()};
+  return {p_.text, size()};
+}
+
+std::string JsonValue::number_text() const {
+  switch (kind()) {
+    case Kind::Int:
+      return to_decimal(p_.i);
+    case Kind::Uint:
+      return to_decimal(p_.u);
+    case Kind::BigInt:
+    case Kind::Float:
+      return std::string(static_cast<const char*>(p_.heap) + sizeof(double), size());
+    default:
+      return {};
+  }
+}
+
+std::span<const JsonValue> JsonValue::items() const {
+  if (kind() != Kind::Array) return {};
+  return {child_values(), size()};
+}
+
+const JsonValue* JsonValue::find(std::string_view k) const {
+  const JsonValue* found = nullptr;
+  for (const auto& m : members())
+    if (m.key() == k) found = &m.value();
+  return found;
+}
+
+// ---- reading
+
+// Builds the tree from the parser's events. The values of the open containers
+// wait on one stack (an object's as key, value, key, value ...); a closed
+// container moves them into one allocation of exactly their number.
+class JsonTreeBuilder {
  public:
+  using json = nlohmann::json;
   JsonValue root;
   std::string error;
-
-  bool null() override { return put(JsonValue{}); }
-  bool boolean(bool v) override {
-    JsonValue x;
-    x.kind = JsonValue::Kind::Bool;
-    x.b = v;
-    return put(std::move(x));
-  }
-  bool number_integer(number_integer_t v) override {
-    JsonValue x;
-    x.kind = JsonValue::Kind::Int;
-    x.i = v;
-    x.s = to_decimal(static_cast<int64_t>(v));
-    return put(std::move(x));
-  }
-  bool number_unsigned(number_unsigned_t v) override {
-    JsonValue x;
-    if (v <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
-      x.kind = JsonValue::Kind::Int;
-      x.i = static_cast<int64_t>(v);
-    } else {
-      x.kind = JsonValue::Kind::Uint;
-      x.u = v;
-    }
-    x.s = to_decimal(static_cast<uint64_t>(v));
-    return put(std::move(x));
-  }
-  bool number_float(number_float_t v, const string_t& raw) override {
-    JsonValue x;
-    bool integer_literal = raw.find_first_of(".eE") == std::string::npos;
-    x.kind = integer_literal ? JsonValue::Kind::BigInt : JsonValue::Kind::Float;
-    x.d = v;
-    x.s = raw;
-    return put(std::move(x));
-  }
-  bool string(string_t& v) override {
-    JsonValue x;
-    x.kind = JsonValue::Kind::String;
-    x.s = std::move(v);
-    return put(std::move(x));
-  }
-  bool binary(binary_t&) override { return false; }
-  bool start_object(std::size_t) override {
-    JsonValue x;
-    x.kind = JsonValue::Kind::Object;
-    return open(std::move(x));
-  }
-  bool key(string_t& k) override {
-    stack_.back()->members.push_back(JsonMember{std::move(k), JsonValue{}});
-    return true;
-  }
-  bool end_object() override {
-    stack_.pop_back();
-    return true;
-  }
-  bool start_array(std::size_t) override {
-    JsonValue x;
-    x.kind = JsonValue::Kind::Array;
-    return open(std::move(x));
-  }
-  bool end_array() override {
-    stack_.pop_back();
-    return true;
-  }
   size_t error_position = 0;  // 1-based byte offset of the offending byte
 
-  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) override {
+  bool null() { return put(JsonValue()); }
+  bool boolean(bool v) { return put(JsonValue::make_bool(v)); }
+  bool number_integer(json::number_integer_t v) { return put(JsonValue::make_int(static_cast<int64_t>(v))); }
+  bool number_unsigned(json::number_unsigned_t v) { return put(JsonValue::make_uint(static_cast<uint64_t>(v))); }
+  bool number_float(json::number_float_t v, const json::string_t& raw) {
+    return put(JsonValue::make_number(raw, static_cast<double>(v)));
+  }
+  bool string(json::string_t& v) { return put(JsonValue::make_string(v)); }
+  bool binary(json::binary_t&) { return false; }
+  bool key(json::string_t& k) {
+    stack_.push_back(JsonValue::make_string(k));
+    return true;
+  }
+  bool start_object(std::size_t) { return open(true); }
+  bool end_object() { return close(JsonValue::Kind::Object); }
+  bool start_array(std::size_t) { return open(false); }
+  bool end_array() { return close(JsonValue::Kind::Array); }
+
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) {
     error_position = position;
     std::string_view what = ex.what();
     // drop the "[json.exception.parse_error.101] " prefix
@@ -94,47 +249,65 @@ class DomBuilder : public nlohmann::json_sax<json> {
   }
 
  private:
-  JsonValue* slot() {
-    if (stack_.empty()) return &root;
-    JsonValue* top = stack_.back();
-    if (top->kind == JsonValue::Kind::Array) {
-      top->items.emplace_back();
-      return &top->items.back();
-    }
-    return &top->members.back().value;
-  }
   bool put(JsonValue&& v) {
-    *slot() = std::move(v);
+    if (open_.empty())
+      root = std::move(v);
+    else
+      stack_.push_back(std::move(v));
     return true;
   }
-  bool open(JsonValue&& v) {
-    // bounds the recursion of later reads and of destruction
-    if (stack_.size() >= kMaxDepth) {
+  bool open(bool) {
+    // bounds the recursion of later reads, copies and destruction
+    if (open_.size() >= kMaxDepth) {
       error = "recursion limit exceeded";
       return false;
     }
-    JsonValue* s = slot();
-    *s = std::move(v);
-    stack_.push_back(s);
+    open_.push_back(stack_.size());
     return true;
   }
+  bool close(JsonValue::Kind k) {
+    const size_t start = open_.back();
+    open_.pop_back();
+    const size_t n = k == JsonValue::Kind::Array ? stack_.size() - start : (stack_.size() - start) / 2;
+    JsonValue v = JsonValue::container(k, n);
+    auto it = stack_.begin() + static_cast<std::ptrdiff_t>(start);
+    for (size_t i = 0; i < n; ++i) {
+      if (k == JsonValue::Kind::Array) {
+        new (v.child_values() + i) JsonValue(std::move(*it++));
+      } else {
+        JsonMember* m = new (v.child_members() + i) JsonMember();
+        m->key_ = std::move(*it++);
+        m->value_ = std::move(*it++);
+      }
+    }
+    stack_.erase(stack_.begin() + static_cast<std::ptrdiff_t>(start), stack_.end());
+    return put(std::move(v));
+  }
+
   static constexpr size_t kMaxDepth = 128;
-  std::vector<JsonValue*> stack_;
+  std::deque<JsonValue> stack_;  // in blocks: growing never copies what waits
+  std::vector<size_t> open_;     // where each open container's values start
 };
+
+namespace {
 
 template <class I>
 ReadResult<I> read_int(const JsonValue& v, std::string_view expected) {
   using K = JsonValue::Kind;
-  auto out_of_range = [&] { return err("invalid value: integer `" + v.s + "`, expected " + std::string(expected)); };
-  switch (v.kind) {
-    case K::Int:
-      if (v.i < static_cast<int64_t>(std::numeric_limits<I>::min()) ||
-          (v.i > 0 && static_cast<uint64_t>(v.i) > static_cast<uint64_t>(std::numeric_limits<I>::max())))
+  auto out_of_range = [&] {
+    return err("invalid value: integer `" + v.number_text() + "`, expected " + std::string(expected));
+  };
+  switch (v.kind()) {
+    case K::Int: {
+      const int64_t i = v.as_int();
+      if (i < static_cast<int64_t>(std::numeric_limits<I>::min()) ||
+          (i > 0 && static_cast<uint64_t>(i) > static_cast<uint64_t>(std::numeric_limits<I>::max())))
         return out_of_range();
-      return static_cast<I>(v.i);
+      return static_cast<I>(i);
+    }
     case K::Uint:
-      if (v.u > static_cast<uint64_t>(std::numeric_limits<I>::max())) return out_of_range();
-      return static_cast<I>(v.u);
+      if (v.as_uint() > static_cast<uint64_t>(std::numeric_limits<I>::max())) return out_of_range();
+      return static_cast<I>(v.as_uint());
     case K::BigInt:
       return out_of_range();
     default:
@@ -154,19 +327,12 @@ std::string nul_byte_error(std::string_view text, size_t offset) {
 
 }  // namespace
 
-const JsonValue* JsonValue::find(std::string_view k) const {
-  const JsonValue* found = nullptr;
-  for (const auto& [key, val] : members)
-    if (key == k) found = &val;
-  return found;
-}
-
 ReadResult<JsonValue> parse_json(std::string_view text) {
   if (text.starts_with("\xEF\xBB\xBF")) return err(std::string("unexpected byte-order mark at line 1, column 1"));
   // The parser takes a NUL for the end of input: refuse it here unless an
   // earlier fault ends the parse first.
   const size_t nul = text.find('\0');
-  DomBuilder b;
+  JsonTreeBuilder b;
   bool ok = false;
   try {
     ok = json::sax_parse(text.begin(), text.end(), &b, json::input_format_t::json, true, false);
@@ -180,23 +346,24 @@ ReadResult<JsonValue> parse_json(std::string_view text) {
 
 std::string describe_unexpected(const JsonValue& v) {
   using K = JsonValue::Kind;
-  switch (v.kind) {
+  switch (v.kind()) {
     case K::Null:
       return "null";
     case K::Bool:
-      return v.b ? "boolean `true`" : "boolean `false`";
+      return v.as_bool() ? "boolean `true`" : "boolean `false`";
     case K::Int:
     case K::Uint:
     case K::BigInt:
-      return "integer `" + v.s + "`";
+      return "integer `" + v.number_text() + "`";
     case K::Float:
-      return "floating point `" + (std::isfinite(v.d) ? format_shortest(v.d) : v.s) + "`";
+      return "floating point `" + (std::isfinite(v.as_double()) ? format_shortest(v.as_double()) : v.number_text()) +
+             "`";
     case K::String: {
       std::string out = "string ";
       std::string q;
       // quote like JSON so control characters stay readable
       q.push_back('"');
-      for (char c : v.s) {
+      for (char c : v.str()) {
         if (c == '"' || c == '\\') q.push_back('\\');
         q.push_back(c);
       }
@@ -233,15 +400,29 @@ ReadResult<uint8_t> read_u8(const JsonValue& v) {
 
 ReadResult<float> read_f32(const JsonValue& v) {
   using K = JsonValue::Kind;
-  if (v.kind != K::Int && v.kind != K::Uint && v.kind != K::BigInt && v.kind != K::Float)
-    return err(invalid_type(v, "f32"));
+  const K k = v.kind();
+  if (k != K::Int && k != K::Uint && k != K::BigInt && k != K::Float) return err(invalid_type(v, "f32"));
+  // converted from the text as written, so the float is rounded once
+  std::string text;
+  char digits[24];
+  std::string_view s;
+  if (k == K::Int || k == K::Uint) {
+    auto [end, ec] = k == K::Int ? std::to_chars(digits, digits + sizeof digits, v.as_int())
+                                 : std::to_chars(digits, digits + sizeof digits, v.as_uint());
+    (void)ec;
+    s = std::string_view(digits, static_cast<size_t>(end - digits));
+  } else {
+    text = v.number_text();
+    s = text;
+  }
   float f = 0;
-  auto [p, ec] = std::from_chars(v.s.data(), v.s.data() + v.s.size(), f);
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), f);
   (void)p;
   if (ec == std::errc::result_out_of_range) {
     // from_chars leaves f untouched: decide overflow vs underflow from the double
-    bool neg = !v.s.empty() && v.s[0] == '-';
-    double d = v.kind == K::Float || v.kind == K::BigInt ? v.d : (v.kind == K::Int ? double(v.i) : double(v.u));
+    bool neg = !s.empty() && s[0] == '-';
+    double d =
+        k == K::Float || k == K::BigInt ? v.as_double() : (k == K::Int ? double(v.as_int()) : double(v.as_uint()));
     if (std::fabs(d) >= 1.0)
       f = neg ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
     else
@@ -252,27 +433,27 @@ ReadResult<float> read_f32(const JsonValue& v) {
 
 ReadResult<double> read_f64(const JsonValue& v) {
   using K = JsonValue::Kind;
-  switch (v.kind) {
+  switch (v.kind()) {
     case K::Int:
-      return static_cast<double>(v.i);
+      return static_cast<double>(v.as_int());
     case K::Uint:
-      return static_cast<double>(v.u);
+      return static_cast<double>(v.as_uint());
     case K::BigInt:
     case K::Float:
-      return v.d;
+      return v.as_double();
     default:
       return err(invalid_type(v, "f64"));
   }
 }
 
 ReadResult<std::string> read_string(const JsonValue& v) {
-  if (v.kind != JsonValue::Kind::String) return err(invalid_type(v, "a string"));
-  return v.s;
+  if (v.kind() != JsonValue::Kind::String) return err(invalid_type(v, "a string"));
+  return std::string(v.str());
 }
 
 ReadResult<bool> read_bool(const JsonValue& v) {
-  if (v.kind != JsonValue::Kind::Bool) return err(invalid_type(v, "a boolean"));
-  return v.b;
+  if (v.kind() != JsonValue::Kind::Bool) return err(invalid_type(v, "a boolean"));
+  return v.as_bool();
 }
 
 ReadError missing_field(std::string_view key) {
@@ -312,21 +493,22 @@ ReadError unknown_variant(std::string_view got, std::span<const std::string_view
 
 ReadResult<void> read_record(const JsonValue& v, const RecordSpec& layout, const FieldHandler& on_field) {
   const size_t n = layout.fields.size();
-  if (v.kind == JsonValue::Kind::Array && layout.allow_array) {
+  if (v.kind() == JsonValue::Kind::Array && layout.allow_array) {
+    const auto items = v.items();
     for (size_t i = 0; i < n; ++i) {
-      if (i >= v.items.size()) return err(invalid_length_record(v.items.size(), layout.name, n));
-      KORVANE_TRY_VOID(on_field(i, v.items[i]));
+      if (i >= items.size()) return err(invalid_length_record(items.size(), layout.name, n));
+      KORVANE_TRY_VOID(on_field(i, items[i]));
     }
-    if (v.items.size() > n) return err(invalid_length_fewer(v.items.size()));
+    if (items.size() > n) return err(invalid_length_fewer(items.size()));
     return {};
   }
-  if (v.kind != JsonValue::Kind::Object) return err(invalid_type(v, layout.name));
+  if (v.kind() != JsonValue::Kind::Object) return err(invalid_type(v, layout.name));
   std::vector<bool> seen(n, false);
   if (layout.as_map) {
     std::vector<const JsonValue*> last(n, nullptr);
-    for (const auto& [k, x] : v.members)
+    for (const auto& m : v.members())
       for (size_t i = 0; i < n; ++i)
-        if (layout.fields[i].name == k) last[i] = &x;
+        if (layout.fields[i].name == m.key()) last[i] = &m.value();
     std::vector<size_t> order;
     for (size_t i = 0; i < n; ++i)
       if (last[i]) order.push_back(i);
@@ -337,13 +519,13 @@ ReadResult<void> read_record(const JsonValue& v, const RecordSpec& layout, const
       KORVANE_TRY_VOID(on_field(i, *last[i]));
     }
   } else {
-    for (const auto& [k, x] : v.members) {
+    for (const auto& m : v.members()) {
       size_t i = 0;
-      while (i < n && layout.fields[i].name != k) ++i;
+      while (i < n && layout.fields[i].name != m.key()) ++i;
       if (i == n) continue;
-      if (seen[i]) return err(duplicate_field(k));
+      if (seen[i]) return err(duplicate_field(m.key()));
       seen[i] = true;
-      KORVANE_TRY_VOID(on_field(i, x));
+      KORVANE_TRY_VOID(on_field(i, m.value()));
     }
   }
   for (size_t i = 0; i < n; ++i)

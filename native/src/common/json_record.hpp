@@ -304,10 +304,10 @@ struct JsonCodec<std::pair<A, B>> {
     w.end_array();
   }
   static ReadResult<std::pair<A, B>> read(const JsonValue& v) {
-    if (v.kind != JsonValue::Kind::Array) return err(invalid_type(v, "a tuple of size 2"));
-    if (v.items.size() != 2) return err(invalid_length_tuple(v.items.size(), 2));
-    KORVANE_TRY(A a, JsonCodec<A>::read(v.items[0]));
-    KORVANE_TRY(B b, JsonCodec<B>::read(v.items[1]));
+    if (v.kind() != JsonValue::Kind::Array) return err(invalid_type(v, "a tuple of size 2"));
+    if (v.items().size() != 2) return err(invalid_length_tuple(v.items().size(), 2));
+    KORVANE_TRY(A a, JsonCodec<A>::read(v.items()[0]));
+    KORVANE_TRY(B b, JsonCodec<B>::read(v.items()[1]));
     return std::pair<A, B>{std::move(a), std::move(b)};
   }
 };
@@ -317,12 +317,12 @@ template <DeclaredEnum E>
 struct JsonCodec<E> {
   static void write(JsonWriter& w, E v) { w.str(enum_text(v)); }
   static ReadResult<E> read(const JsonValue& v) {
-    const std::string* text = nullptr;
-    if (v.kind == JsonValue::Kind::String)
-      text = &v.s;
-    else if (v.kind == JsonValue::Kind::Object && v.members.size() == 1 && v.members[0].value.is_null())
-      text = &v.members[0].key;
-    if (text == nullptr) return err(invalid_type(v, "a string"));
+    std::optional<std::string_view> text;
+    if (v.kind() == JsonValue::Kind::String)
+      text = v.str();
+    else if (v.kind() == JsonValue::Kind::Object && v.members().size() == 1 && v.members()[0].value().is_null())
+      text = v.members()[0].key();
+    if (!text) return err(invalid_type(v, "a string"));
     if (auto e = enum_from_text<E>(*text)) return *e;
     std::vector<std::string_view> names;
     for (const auto& entry : JsonEnum<E>::values) names.push_back(entry.second);

@@ -18,10 +18,11 @@ struct PeerRecordCodec {
     static constexpr auto& specs = record_field_specs<T>;
     static_assert(MinArray <= MaxArray && MaxArray <= specs.size());
     size_t n = specs.size();
-    if (v.kind == JsonValue::Kind::Array) {
-      if (v.items.size() < MinArray) return err(invalid_length_record(v.items.size(), JsonRecord<T>::name, MinArray));
-      if (v.items.size() > MaxArray) return err(invalid_length_fewer(v.items.size()));
-      n = v.items.size();
+    if (v.kind() == JsonValue::Kind::Array) {
+      const size_t got = v.items().size();
+      if (got < MinArray) return err(invalid_length_record(got, JsonRecord<T>::name, MinArray));
+      if (got > MaxArray) return err(invalid_length_fewer(got));
+      n = got;
     }
     const RecordSpec layout{JsonRecord<T>::name, std::span<const FieldSpec>(specs).first(n), true};
     T out{};

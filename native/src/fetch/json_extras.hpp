@@ -31,8 +31,8 @@ template <>
 struct JsonCodec<IgnoredList> {
   static void write(JsonWriter& w, const IgnoredList&) { w.begin_array().end_array(); }
   static ReadResult<IgnoredList> read(const JsonValue& v) {
-    if (v.kind != JsonValue::Kind::Array) return err(invalid_type(v, "a sequence"));
-    return IgnoredList{v.items.size()};
+    if (v.kind() != JsonValue::Kind::Array) return err(invalid_type(v, "a sequence"));
+    return IgnoredList{v.items().size()};
   }
 };
 

@@ -552,21 +552,19 @@ class Reader {
   [[noreturn]] void wrong_kind(std::string_view expected) {
     Pos at = here();
     JsonValue got;
-    using K = JsonValue::Kind;
     switch (peek()) {
       case -1:
         fail("EOF while parsing a value");
       case '{':
-        got.kind = K::Object;
+        got = JsonValue::make_object({});
         break;
       case '[':
-        got.kind = K::Array;
+        got = JsonValue::make_array({});
         break;
       case 't':
       case 'f':
-        got.kind = K::Bool;
-        got.b = peek() == 't';
-        literal(got.b ? "true" : "false");
+        got = JsonValue::make_bool(peek() == 't');
+        literal(got.as_bool() ? "true" : "false");
         break;
       case 'n':
         literal("null");
@@ -575,8 +573,7 @@ class Reader {
         ++p_;
         QuoteText t;
         string_body(t);
-        got.kind = K::String;
-        got.s = quoted(t);
+        got = JsonValue::make_string(quoted(t));
         break;
       }
       default: {
@@ -585,8 +582,8 @@ class Reader {
         scan_number<Want::Quote>(n);
         // a float is quoted as written
         if (!n.integer) fail(not_an_integer(n, expected), at);
-        got.kind = K::Int;
-        got.s = quoted(n.text);
+        // described as "integer `text`" from the text as written
+        got = JsonValue::make_number(quoted(n.text), 0);
       }
     }
     fail(invalid_type(got, expected), at);

@@ -220,7 +220,7 @@ TEST(fake_peers, scripted_answers_and_recorded_requests) {
   const std::string line = peers.wait_for_output("}\n");
   auto info = parse_json(line.substr(0, line.find('\n')));
   ASSERT_TRUE(info) << line;
-  auto text = [&](const char* k) { return info->find(k) ? info->find(k)->s : std::string(); };
+  auto text = [&](const char* k) { return info->find(k) ? std::string(info->find(k)->str()) : std::string(); };
   const std::string control = text("control");
   ASSERT_EQ(control.find("http://127.0.0.1:"), 0u);
   httplib::Client ctl("127.0.0.1", std::stoi(control.substr(17)));
@@ -264,7 +264,7 @@ TEST(fake_peers, scripted_answers_and_recorded_requests) {
   std::ifstream lock(text("lockfile"));
   std::string lockfile;
   std::getline(lock, lockfile);
-  EXPECT_NE(lockfile.find(":" + std::to_string(static_cast<int>(info->find("lcu_port")->i)) + ":"),
+  EXPECT_NE(lockfile.find(":" + std::to_string(static_cast<int>(info->find("lcu_port")->as_int())) + ":"),
             std::string::npos);
   ASSERT_TRUE(ctl.Post("/lockfile", R"({"present": false})", "application/json"));
   EXPECT_FALSE(fs::exists(text("lockfile")));

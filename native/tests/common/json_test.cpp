@@ -160,6 +160,53 @@ TEST(json_reader, raw_nul_byte_is_refused_where_it_stands) {
   EXPECT_EQ(early.error().find("NUL byte"), std::string::npos) << early.error();
 }
 
+TEST(json_reader, documents_keep_texts_numbers_order_and_duplicates) {
+  using K = JsonValue::Kind;
+  // texts on both sides of the in-value limit, escapes decoded, numbers as written
+  auto doc = parse_json(R"({"k":"12345678","k":"123456789","e":"a\u00e9\n","big":123456789012345678901234,)"
+                        R"("f":1.50e0,"u":18446744073709551615,"i":-0,"l":[[],{},[null,true]],"o":{"x":{"y":[1]}}})");
+  ASSERT_TRUE(doc) << doc.error();
+  ASSERT_EQ(doc->members().size(), 9u);
+  EXPECT_EQ(doc->members()[0].key(), "k");
+  EXPECT_EQ(doc->members()[0].value().str(), "12345678");
+  EXPECT_EQ(doc->find("k")->str(), "123456789");  // the later of two equal keys
+  EXPECT_EQ(doc->find("e")->str(), "a\xC3\xA9\n");
+  struct Row {
+    const char* key;
+    K kind;
+    const char* text;
+  } numbers[] = {{"big", K::BigInt, "123456789012345678901234"},
+                 {"f", K::Float, "1.50e0"},
+                 {"u", K::Uint, "18446744073709551615"},
+                 {"i", K::Int, "0"}};
+  for (const auto& n : numbers) {
+    EXPECT_EQ(doc->find(n.key)->kind(), n.kind) << n.key;
+    EXPECT_EQ(doc->find(n.key)->number_text(), n.text) << n.key;
+  }
+  EXPECT_EQ(doc->find("f")->as_double(), 1.5);
+  // a copy is deep and equal in every reading; the original can go
+  JsonValue copy = *doc;
+  doc = parse_json("null");
+  EXPECT_EQ(copy.find("k")->str(), "123456789");
+  EXPECT_EQ(copy.find("big")->number_text(), "123456789012345678901234");
+  const auto l = copy.find("l")->items();
+  ASSERT_EQ(l.size(), 3u);
+  EXPECT_EQ(l[0].kind(), K::Array);
+  EXPECT_TRUE(l[0].items().empty());
+  EXPECT_EQ(l[1].kind(), K::Object);
+  EXPECT_TRUE(l[2].items()[1].as_bool());
+  EXPECT_EQ(copy.find("o")->find("x")->find("y")->items()[0].as_int(), 1);
+  // values made by hand read like parsed ones
+  std::vector<JsonMember> members;
+  members.emplace_back("a", JsonValue::make_int(1));
+  members.emplace_back("b", JsonValue::make_array({JsonValue::make_string("long enough text"), JsonValue()}));
+  auto r = read_json<R>(JsonValue::make_object(std::move(members)));
+  EXPECT_FALSE(r);
+  EXPECT_EQ(r.error(), "invalid type: sequence, expected i32");
+  EXPECT_EQ(invalid_type(JsonValue::make_number("99999999999999999999", 1e20), "u32"),
+            "invalid type: integer `99999999999999999999`, expected u32");
+}
+
 TEST(json_reader, records) {
   struct Row {
     const char* text;

@@ -50,7 +50,7 @@ struct Peers {
 };
 
 Result<Reply, std::string> read_reply(const JsonValue& v, std::string_view raw) {
-  if (v.kind != JsonValue::Kind::Object) return err(std::string("a reply is an object"));
+  if (v.kind() != JsonValue::Kind::Object) return err(std::string("a reply is an object"));
   int status = 200;
   if (const JsonValue* s = v.find("status")) {
     auto r = read_i32(*s);
@@ -58,16 +58,16 @@ Result<Reply, std::string> read_reply(const JsonValue& v, std::string_view raw) 
     status = *r;
   }
   Reply reply;
-  if (const JsonValue* h = v.find("hang"); h && h->kind == JsonValue::Kind::Bool && h->b) {
+  if (const JsonValue* h = v.find("hang"); h && h->kind() == JsonValue::Kind::Bool && h->as_bool()) {
     reply = Reply::hang();
   } else if (const JsonValue* b = v.find("broken")) {
-    reply = Reply::broken_body(b->s, status);
+    reply = Reply::broken_body(std::string(b->str()), status);
   } else if (auto json = tools::raw_member(raw, "json")) {
     reply = Reply::json(std::string(*json), status);
   } else {
     const JsonValue* t = v.find("text");
     const JsonValue* type = v.find("type");
-    reply = Reply::text(t ? t->s : "", status, type ? type->s : "text/plain");
+    reply = Reply::text(std::string(t ? t->str() : ""), status, std::string(type ? type->str() : "text/plain"));
   }
   if (const JsonValue* d = v.find("delay_ms")) {
     auto ms = read_u32(*d);
@@ -107,24 +107,24 @@ std::vector<std::string_view> raw_elements(std::string_view array) {
 
 std::string script(Peers& peers, const std::string& body) {
   auto doc = parse_json(body);
-  if (!doc || doc->kind != JsonValue::Kind::Object) return "body is not a JSON object";
+  if (!doc || doc->kind() != JsonValue::Kind::Object) return "body is not a JSON object";
   const JsonValue* peer = doc->find("peer");
-  FakeHttpsServer* server = peer ? peers.find(peer->s) : nullptr;
+  FakeHttpsServer* server = peer ? peers.find(peer->str()) : nullptr;
   if (server == nullptr) return "unknown peer";
   const JsonValue* method = doc->find("method");
   const JsonValue* path = doc->find("path");
   const JsonValue* replies = doc->find("replies");
-  if (!path || !replies || replies->kind != JsonValue::Kind::Array) return "path and replies are required";
+  if (!path || !replies || replies->kind() != JsonValue::Kind::Array) return "path and replies are required";
   const auto raw = raw_elements(tools::raw_member(body, "replies").value_or("[]"));
-  if (raw.size() != replies->items.size()) return "replies could not be read";
+  if (raw.size() != replies->items().size()) return "replies could not be read";
   std::vector<Reply> seq;
   for (size_t i = 0; i < raw.size(); ++i) {
-    auto r = read_reply(replies->items[i], raw[i]);
+    auto r = read_reply(replies->items()[i], raw[i]);
     if (!r) return r.error();
     seq.push_back(std::move(*r));
   }
   if (seq.empty()) return "replies is empty";
-  server->on(method ? method->s : "GET", path->s, std::move(seq));
+  server->on(std::string(method ? method->str() : "GET"), std::string(path->str()), std::move(seq));
   return "";
 }
 
@@ -180,9 +180,9 @@ int main() {
   control.Post("/lockfile", [&](const httplib::Request& req, httplib::Response& res) {
     auto doc = parse_json(req.body);
     const JsonValue* present = doc ? doc->find("present") : nullptr;
-    if (!present || present->kind != JsonValue::Kind::Bool) return fail(res, "{\"present\": true|false} expected");
+    if (!present || present->kind() != JsonValue::Kind::Bool) return fail(res, "{\"present\": true|false} expected");
     std::error_code ec;
-    if (present->b)
+    if (present->as_bool())
       peers.write_lockfile();
     else
       std::filesystem::remove(peers.lockfile, ec);

@@ -68,7 +68,7 @@ std::optional<std::string_view> raw_member(std::string_view t, std::string_view 
     if (i >= t.size() || t[i] != ':') return std::nullopt;
     i = skip_ws(t, i + 1);
     const size_t value_end = skip_value(t, i);
-    if (k && k->s == key) found = t.substr(i, value_end - i);  // the later of two equal keys
+    if (k && k->str() == key) found = t.substr(i, value_end - i);  // the later of two equal keys
     i = skip_ws(t, value_end);
     if (i < t.size() && t[i] == ',') i = skip_ws(t, i + 1);
   }
@@ -80,7 +80,7 @@ Result<RelayConfig, std::string> read_relay_config(const std::filesystem::path& 
   if (!text) return err(std::move(text).error());
   auto doc = parse_json(*text);
   if (!doc) return err(file.string() + ": " + doc.error());
-  if (doc->kind != JsonValue::Kind::Object) return err(file.string() + ": not a JSON object");
+  if (doc->kind() != JsonValue::Kind::Object) return err(file.string() + ": not a JSON object");
 
   RelayConfig c;
   c.settings = default_settings();
