@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "common/json_reader.hpp"
+
 namespace korvane::shell {
 namespace {
 
@@ -32,6 +36,50 @@ TEST(bridge_message, calls_are_read_from_one_json_string) {
       EXPECT_EQ(call->args_json, row.args);
     }
   }
+}
+
+TEST(bridge_message, nesting_is_bounded_as_the_dispatcher_bounds_args) {
+  auto nested = [](size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+  auto message = [](const std::string& args) { return R"({"cmd":"get_item","args":{"itemId":)" + args + "}}"; };
+  const std::string too_deep = "invalid args for command `get_item`: recursion limit exceeded";
+  struct Row {
+    std::string text;
+    const char* error;  // nullptr: read
+  } rows[] = {
+      {message(nested(100000)), too_deep.c_str()},
+      {message(nested(128)), too_deep.c_str()},  // args 129 levels deep
+      {message(nested(127)), nullptr},
+      {R"({"cmd":"get_item","args":)" + nested(100000) + R"(,"args":{"itemId":1}})", nullptr},  // the later wins
+      {R"({"cmd":"get_item","args":{"itemId":1},"args":)" + nested(129) + "}", too_deep.c_str()},
+      {R"({"cmd":"get_item","note":)" + nested(100000) + "}", nullptr},
+      {R"({"cmd":)" + nested(100000) + "}", "invalid bridge message: `cmd` is not a string"},
+      {R"({"args":)" + nested(100000) + "}", "invalid bridge message: `cmd` is not a string"},
+      {nested(100000), "invalid bridge message: not a JSON object"},
+      {std::string(100000, '{'), "invalid bridge message: not a JSON object"},
+      {message(std::string(100000, '[')), "invalid bridge message: not a JSON object"},
+  };
+  for (const auto& row : rows) {
+    auto call = parse_bridge_message(row.text);
+    if (row.error) {
+      ASSERT_FALSE(call) << row.text.substr(0, 60);
+      EXPECT_EQ(call.error(), row.error);
+    } else {
+      ASSERT_TRUE(call) << row.text.substr(0, 60);
+      EXPECT_EQ(call->cmd, "get_item");
+      EXPECT_TRUE(parse_json(call->args_json)) << "the dispatcher reads what passes";
+    }
+  }
+  EXPECT_EQ(parse_bridge_message(message(nested(127)))->args_json, R"({"itemId":)" + nested(127) + "}");
+}
+
+TEST(bridge_message, a_message_over_one_mebibyte_is_refused_unread) {
+  const std::string head = R"({"cmd":"get_item","args":{"note":")", tail = R"("}})";
+  const size_t limit = size_t{1} << 20;
+  const std::string at_limit = head + std::string(limit - head.size() - tail.size(), 'x') + tail;
+  EXPECT_TRUE(parse_bridge_message(at_limit));
+  auto over = parse_bridge_message(head + std::string(limit - head.size() - tail.size() + 1, 'x') + tail);
+  ASSERT_FALSE(over);
+  EXPECT_EQ(over.error(), "invalid bridge message: longer than 1048576 bytes");
 }
 
 TEST(bridge_message, replies_are_one_envelope) {

@@ -6,12 +6,40 @@ namespace korvane::shell {
 
 using nlohmann::json;
 
+namespace {
+
+// The page's calls are a few kilobytes; a message is read on the main loop.
+constexpr size_t kMaxMessageBytes = size_t{1} << 20;
+// Containers below the envelope may nest as deep as the dispatcher's reader
+// allows (the args object is level 1 there, depth 1 here).
+constexpr int kMaxDepth = 128;
+
+}  // namespace
+
 Result<BridgeCall, std::string> parse_bridge_message(std::string_view text) {
-  json msg = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (text.size() > kMaxMessageBytes)
+    return err("invalid bridge message: longer than " + std::to_string(kMaxMessageBytes) + " bytes");
+  // Containers nested too deep are dropped while parsing, so the parse, the
+  // args' dump and destruction stay shallow; only a too deep `args` matters.
+  bool in_args = false;
+  bool args_too_deep = false;
+  const json::parser_callback_t keep = [&](int depth, json::parse_event_t event, json& parsed) {
+    if (event == json::parse_event_t::key && depth == 1) {
+      in_args = parsed.is_string() && parsed.get_ref<const std::string&>() == "args";
+      if (in_args) args_too_deep = false;  // a later "args" replaces an earlier one
+    } else if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
+               depth > kMaxDepth) {
+      if (in_args) args_too_deep = true;
+      return false;
+    }
+    return true;
+  };
+  json msg = json::parse(text, keep, /*allow_exceptions=*/false);
   if (msg.is_discarded() || !msg.is_object()) return err(std::string("invalid bridge message: not a JSON object"));
   auto cmd = msg.find("cmd");
   if (cmd == msg.end() || !cmd->is_string()) return err(std::string("invalid bridge message: `cmd` is not a string"));
   BridgeCall call{cmd->get<std::string>(), "{}"};
+  if (args_too_deep) return err("invalid args for command `" + call.cmd + "`: recursion limit exceeded");
   if (auto args = msg.find("args"); args != msg.end() && !args->is_null())
     call.args_json = args->dump(-1, ' ', false, json::error_handler_t::replace);
   return call;
