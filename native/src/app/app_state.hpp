@@ -3,6 +3,7 @@
 // Lock orders (never the reverse): live_client -> champion_ids ->
 // live_ddragon_version -> ddragon_client; db -> ddragon_client;
 // champion_tags -> champion_scaling_factors; champion_tags -> threat_recommender.
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -53,7 +54,24 @@ struct AppState {
   // Null when no adaptive model was loaded; fixed for the run.
   const std::shared_ptr<LockedAdaptiveModel> adaptive_model;
 
+  // The program ends: every wait for a member's lock, now or later, throws
+  // LockCancelled; holders finish with what they hold.
+  void close() {
+    closing_.store(true);
+    lcu_client.close();
+    db.close();
+    ddragon_client.close();
+    live_client.close();
+    champion_ids.close();
+    live_ddragon_version.close();
+    champion_tags.close();
+    champion_scaling_factors.close();
+  }
+  bool closing() const { return closing_.load(); }
+
  private:
+  std::atomic<bool> closing_{false};
+
   static std::optional<LiveClient> build_live(const Settings& s) {
     auto c = build_live_client_http(s);
     if (!c) return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 // The application core behind the window: start-up and the command dispatcher.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,10 @@ class Core {
   // In-place commands reply before this returns, on the caller's thread; task
   // commands reply later from a worker thread, in the order they finish.
   virtual void dispatch(std::string_view command, std::string_view args_json, ReplyFn done) = 0;
+  // The program ends: later calls are refused, calls waiting for a lock are
+  // answered as cancelled, running peer requests are cut (for the whole
+  // process, for good). False when tasks still run after `limit`.
+  virtual bool close(std::chrono::milliseconds limit) = 0;
 };
 
 // Start-up: progress lines, item database, models, threat recommender, state.

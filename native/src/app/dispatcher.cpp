@@ -1,9 +1,13 @@
 #include "app/dispatcher.hpp"
 
 #include <array>
+#include <atomic>
 #include <exception>
+#include <map>
+#include <mutex>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "app/adaptive_commands.hpp"
 #include "app/args.hpp"
@@ -22,6 +26,7 @@
 #include "db/client_records.hpp"
 #include "db/ml_records.hpp"
 #include "db/threat_records.hpp"
+#include "http/http.hpp"
 #include "live/live_state_json.hpp"
 #include "ml_adaptive/adaptive_predict.hpp"
 #include "recommendation/recommendation.hpp"
@@ -242,13 +247,13 @@ constexpr std::array<CommandDef, 26> kCommands{{
     {"get_all_items", false, cmd_get_all_items},
     {"test_engine", false, cmd_test_engine},
     {"get_item", false, cmd_get_item},
-    {"poll_live_game", false, cmd_poll_live_game},
+    {"poll_live_game", false, cmd_poll_live_game, true},
     {"connect_to_lcu", false, cmd_connect_to_lcu},
     {"push_rune_page", false, cmd_push_rune_page},
-    {"check_live_game", false, cmd_check_live_game},
+    {"check_live_game", false, cmd_check_live_game, true},
     {"sync_items_meraki", false, cmd_sync_items_meraki},
-    {"get_connection_status", false, cmd_get_connection_status},
-    {"poll_champ_select", false, cmd_poll_champ_select},
+    {"get_connection_status", false, cmd_get_connection_status, true},
+    {"poll_champ_select", false, cmd_poll_champ_select, true},
     {"sync_items", false, cmd_sync_items},
     {"push_item_set", false, cmd_push_item_set},
     {"get_current_champion", false, cmd_get_current_champion},
@@ -258,6 +263,10 @@ constexpr std::array<CommandDef, 26> kCommands{{
     {"check_adaptive_model_available", true, cmd_check_adaptive_model_available},
     {"check_threat_recommender_available", true, cmd_check_threat_recommender_available},
 }};
+
+std::string closing_text(std::string_view name) {
+  return fill("Command {} cancelled: the program is closing", {name});
+}
 
 class DispatchCore final : public Core {
  public:
@@ -269,18 +278,62 @@ class DispatchCore final : public Core {
       done({false, fill("Command {} not found", {command})});
       return;
     }
+    if (closing_.load()) {
+      done({false, closing_text(def->name)});
+      return;
+    }
     if (def->in_place) {
       done(run_command(*def, *state_, args_json));
       return;
     }
-    auto started = runtime_.spawn(
-        [state = state_, def, args = std::string(args_json), done] { done(run_command(*def, *state, args)); });
-    if (!started) done({false, fill("Failed to start command {}: {}", {def->name, started.error()})});
+    Key key{def, std::string(args_json)};
+    if (def->shares_answer) {
+      std::lock_guard l(in_flight_m_);
+      auto [at, fresh] = in_flight_.try_emplace(key);
+      if (!fresh) {
+        at->second.push_back(std::move(done));
+        return;
+      }
+    }
+    auto started = runtime_.spawn([this, state = state_, def, key, done] {
+      CommandReply reply = run_command(*def, *state, key.second);
+      for (const auto& waiting : take_waiting(key)) waiting(reply);
+      done(std::move(reply));
+    });
+    if (!started) {
+      const CommandReply failed{false, fill("Failed to start command {}: {}", {def->name, started.error()})};
+      for (const auto& waiting : take_waiting(key)) waiting(failed);
+      done(failed);
+    }
+  }
+
+  bool close(std::chrono::milliseconds limit) override {
+    closing_.store(true);
+    state_->close();
+    http::abort_all_transfers();
+    return runtime_.wait_idle_for(limit);
   }
 
  private:
+  using Key = std::pair<const CommandDef*, std::string>;  // the command and its argument text
+
+  // The calls that joined the one in flight under `key`; it is in flight no more.
+  std::vector<ReplyFn> take_waiting(const Key& key) {
+    if (!key.first->shares_answer) return {};
+    std::lock_guard l(in_flight_m_);
+    auto at = in_flight_.find(key);
+    if (at == in_flight_.end()) return {};
+    std::vector<ReplyFn> out = std::move(at->second);
+    in_flight_.erase(at);
+    return out;
+  }
+
   std::shared_ptr<AppState> state_;
-  TaskRuntime runtime_;  // declared last: waits for the tasks before the state goes
+  std::atomic<bool> closing_{false};
+  std::mutex in_flight_m_;
+  // The calls waiting for the answer of a poll in flight; guarded by in_flight_m_.
+  std::map<Key, std::vector<ReplyFn>> in_flight_;
+  TaskRuntime runtime_;  // declared last: waits for the tasks before the rest goes
 };
 
 }  // namespace
@@ -308,6 +361,8 @@ CommandReply run_guarded(const CommandDef& def, AppState& state, std::string_vie
     Answer a = def.run(state, args, def.name);
     if (!a) return {false, std::move(a).error()};
     return {true, std::move(*a)};
+  } catch (const LockCancelled&) {
+    return {false, closing_text(def.name)};
   } catch (const std::bad_alloc&) {
     return {false, fill("Command {} failed: out of memory", {def.name})};
   } catch (const std::exception& e) {

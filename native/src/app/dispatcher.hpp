@@ -19,6 +19,9 @@ struct CommandDef {
   std::string_view name;
   bool in_place;
   Answer (*run)(AppState& state, const JsonValue& args, std::string_view name);
+  // A poll: a call that arrives while one with the same arguments waits or
+  // runs gets that call's answer instead of a task of its own.
+  bool shares_answer = false;
 };
 
 // Every command, in-place ones last.

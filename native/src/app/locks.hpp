@@ -2,6 +2,8 @@
 // The locks of the application state. Every task runs on a thread of its own,
 // so a task may hold a FairLocked member across a network wait without keeping
 // unrelated tasks from running; waiters are served first come, first served.
+// Closing a lock (the program ends) throws LockCancelled into every waiter and
+// every later lock(); a holder keeps its lock until it releases it.
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -11,18 +13,34 @@
 
 namespace korvane {
 
+struct LockCancelled : std::exception {
+  const char* what() const noexcept override { return "the program is closing"; }
+};
+
 // A ticket lock: waiters get the lock in the order in which they asked for it.
 class FairMutex {
  public:
   void lock() {
     std::unique_lock l(m_);
+    if (closed_) throw LockCancelled();
     const uint64_t ticket = next_++;
-    cv_.wait(l, [&] { return serving_ == ticket; });
+    cv_.wait(l, [&] { return serving_ == ticket || closed_; });
+    if (closed_) {
+      if (serving_ == ticket) ++serving_;  // pass the turn on
+      throw LockCancelled();
+    }
   }
   void unlock() {
     {
       std::lock_guard l(m_);
       ++serving_;
+    }
+    cv_.notify_all();
+  }
+  void close() {
+    {
+      std::lock_guard l(m_);
+      closed_ = true;
     }
     cv_.notify_all();
   }
@@ -37,6 +55,7 @@ class FairMutex {
   std::condition_variable cv_;
   uint64_t next_ = 0;
   uint64_t serving_ = 0;
+  bool closed_ = false;
 };
 
 // A value behind its own FairMutex; the guard is the only way to it.
@@ -65,6 +84,7 @@ class FairLocked {
   explicit FairLocked(T v) : value_(std::move(v)) {}
 
   Guard lock() { return Guard(*this); }
+  void close() { mutex_.close(); }
   const FairMutex& mutex() const { return mutex_; }
 
  private:

@@ -44,4 +44,9 @@ void TaskRuntime::wait_idle() {
   idle_.wait(l, [&] { return running_ == 0; });
 }
 
+bool TaskRuntime::wait_idle_for(std::chrono::milliseconds limit) {
+  std::unique_lock l(m_);
+  return idle_.wait_for(l, limit, [&] { return running_ == 0; });
+}
+
 }  // namespace korvane

@@ -2,6 +2,7 @@
 // The task runtime: one thread per task, detached from the caller. A task that
 // waits (for a lock or a peer) keeps only its own thread, so waiting tasks can
 // never starve the others. The destructor waits for every running task.
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -25,6 +26,8 @@ class TaskRuntime {
 
   size_t running() const;
   void wait_idle();
+  // False when tasks still run after `limit`.
+  bool wait_idle_for(std::chrono::milliseconds limit);
 
  private:
   mutable std::mutex m_;

@@ -1,7 +1,9 @@
 #pragma once
 // Bodies of the two item syncs. sync_items holds `db`, then `ddragon_client`,
 // for its whole run; sync_items_meraki reads the passive mappings before it
-// takes `db`, then holds it across the download and every write.
+// takes `db`, then holds it across the download and every write. After a
+// successful sync both rebuild the recommender's legendary filter from the
+// catalogue, still under `db`.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -1,9 +1,12 @@
 #pragma once
 // The JSON recommendation model: the records of the file as read, and the
 // recommender's tables built from them.
+#include <atomic>
 #include <boost/container/flat_map.hpp>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -221,7 +224,35 @@ struct JsonRecord<BasicRawModel<IdKeyed>> {
 using ItemStatsTable = IdMap<ItemStats>;
 using SlotTable = IdMap<IdMap<SlotItemStats>>;  // slot -> item -> stats
 
-// Built once at start-up; read without a lock afterwards.
+// The legendary-item ids that recommendations may name: a set replaced whole
+// (after an item sync) while other threads read it. A reader takes one snapshot
+// per recommendation. An empty set filters nothing.
+class LegendaryFilter {
+ public:
+  using Ids = std::unordered_set<int32_t>;
+
+  LegendaryFilter() = default;
+  LegendaryFilter(const LegendaryFilter& o) : ids_(o.snapshot()) {}
+  LegendaryFilter& operator=(const LegendaryFilter& o) {
+    ids_.store(o.snapshot());
+    return *this;
+  }
+  LegendaryFilter& operator=(Ids ids) {
+    replace(std::move(ids));
+    return *this;
+  }
+
+  std::shared_ptr<const Ids> snapshot() const { return ids_.load(); }
+  // Safe beside readers; a synchronised cell, so usable on a const recommender.
+  void replace(Ids ids) const { ids_.store(std::make_shared<const Ids>(std::move(ids))); }
+  bool empty() const { return snapshot()->empty(); }
+  size_t size() const { return snapshot()->size(); }
+
+ private:
+  mutable std::atomic<std::shared_ptr<const Ids>> ids_{std::make_shared<const Ids>()};
+};
+
+// Built once at start-up; its tables are read without a lock afterwards.
 struct MlRecommender {
   ItemStatsTable global;
   IdMap<ItemStatsTable> by_champion;
@@ -235,7 +266,7 @@ struct MlRecommender {
   TextMap<std::vector<std::string>> champion_tags;
   TextMap<double> champion_scaling_factors;
   uint32_t threshold = 10;
-  std::unordered_set<int32_t> legendary_item_ids;  // empty: no filtering
+  LegendaryFilter legendary_item_ids;
 };
 
 struct RecommendationModelError {

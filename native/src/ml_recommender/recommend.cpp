@@ -20,10 +20,10 @@ std::optional<uint32_t> model_id(int64_t v) {
   return static_cast<uint32_t>(v);
 }
 
-bool in_legendary_filter(const MlRecommender& m, uint32_t id) {
-  if (m.legendary_item_ids.empty()) return true;
+bool in_legendary_filter(const LegendaryFilter::Ids& legendary, uint32_t id) {
+  if (legendary.empty()) return true;
   if (id > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) return false;
-  return m.legendary_item_ids.count(static_cast<int32_t>(id)) != 0;
+  return legendary.count(static_cast<int32_t>(id)) != 0;
 }
 
 double games_weight(uint32_t games) {
@@ -116,6 +116,7 @@ MlRecommendation recommend_items(const MlRecommender& m, int64_t champion_id, co
   const bool owns_boots = owns_boots_item(m, owned);
   const size_t first_slot = non_boots_owned(m, owned) + 1;
   const auto matchups = matchup_tables(m, champion_id, enemies);
+  const auto legendary = m.legendary_item_ids.snapshot();
 
   std::vector<ItemRecommendation> list;
   std::set<uint32_t> picked;
@@ -129,7 +130,7 @@ MlRecommendation recommend_items(const MlRecommender& m, int64_t champion_id, co
       std::vector<std::pair<uint32_t, const SlotItemStats*>> candidates;
       for (const auto& [item, st] : slot->second) {
         if (owned.contains(item) || picked.count(item) != 0 || m.boots.count(item) != 0) continue;
-        if (!in_legendary_filter(m, item) || st.n < m.threshold) continue;
+        if (!in_legendary_filter(*legendary, item) || st.n < m.threshold) continue;
         candidates.emplace_back(item, &st);
       }
       if (candidates.empty()) continue;
@@ -156,7 +157,7 @@ MlRecommendation recommend_items(const MlRecommender& m, int64_t champion_id, co
     }
     std::vector<ItemRecommendation> candidates;
     for (const auto& [item, st] : *source) {
-      if (owned.contains(item) || m.boots.count(item) != 0 || !in_legendary_filter(m, item)) continue;
+      if (owned.contains(item) || m.boots.count(item) != 0 || !in_legendary_filter(*legendary, item)) continue;
       if (st.games < m.threshold) continue;
       const double base = rate(st.wins, st.games);
       ItemRecommendation r;

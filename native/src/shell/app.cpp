@@ -2,7 +2,9 @@
 
 #include <gtk/gtk.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <thread>
 #include <vector>
@@ -13,6 +15,12 @@
 #include "shell/window.hpp"
 
 namespace korvane::shell {
+namespace {
+
+// How long the core may take to wind down once the window is gone.
+constexpr std::chrono::milliseconds kCloseLimit{1500};
+
+}  // namespace
 
 CoreStarter::CoreStarter(std::function<StartedCore()> start) {
   thread_ = std::thread([this, start = std::move(start)] {
@@ -90,6 +98,13 @@ int run_shell(const AppContext& context, CoreStarter& starter) {
   gtk_main();
   // The loop has ended; tearing the windows down must not quit it again.
   if (quit_on_close) g_signal_handler_disconnect(main_window, quit_on_close);
+  // Nothing waits for the core's answers any more: queued calls are dropped and
+  // peer requests cut. A task that outlasts the limit ends with the process
+  // (an item write is one SQLite statement: made whole or not at all).
+  if (core && !core->close(kCloseLimit)) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
   windows.clear();
   core.reset();
   return status;

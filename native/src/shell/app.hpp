@@ -42,7 +42,9 @@ class CoreStarter {
 // Needs gtk_init first. Builds the windows hidden and loads their pages; the
 // page's first calls wait for the core. Once it is there the windows show; a
 // start-up failure shows the error box instead. Returns the exit status: 0 when
-// the window "main" closed, 101 after a start-up failure.
+// the window "main" closed, 101 after a start-up failure. Once the window has
+// closed, the core is closed (Core::close) and the process ends within two
+// seconds whatever the core still runs.
 int run_shell(const AppContext& context, CoreStarter& starter);
 
 }  // namespace korvane::shell

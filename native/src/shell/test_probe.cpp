@@ -26,8 +26,9 @@ void finish(Probe* probe) {
   probe->report["shrunk_width"] = gtk_widget_get_allocated_width(view);
   probe->report["shrunk_height"] = gtk_widget_get_allocated_height(view);
   std::ofstream(probe->out_path) << probe->report.dump(2) << "\n";
+  GtkWindow* window = probe->window->window();
   delete probe;
-  gtk_main_quit();
+  gtk_window_close(window);  // as the user closes it
 }
 
 // Below the minimum size: the window must not follow.
@@ -83,6 +84,9 @@ void on_script_done(GObject* source, GAsyncResult* result, gpointer data) {
 
 void apply_test_settings(Settings& settings) {
   if (const char* dir = std::getenv("KORVANE_TEST_PROJECT_DIR")) settings.project_dir = dir;
+  if (const char* base = std::getenv("KORVANE_TEST_STATIC_DATA_BASE")) settings.static_data_base = base;
+  if (const char* base = std::getenv("KORVANE_TEST_COMMUNITY_BASE")) settings.community_base = base;
+  if (const char* lockfile = std::getenv("KORVANE_TEST_LOCKFILE")) settings.lockfile_candidates = {lockfile};
 }
 
 void attach_test_probe(MainWindow& window) {

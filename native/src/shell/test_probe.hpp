@@ -10,12 +10,15 @@ namespace korvane::shell {
 
 class MainWindow;
 
-// KORVANE_TEST_PROJECT_DIR replaces the project folder that resources are found from.
+// KORVANE_TEST_PROJECT_DIR replaces the project folder that resources are found
+// from; KORVANE_TEST_STATIC_DATA_BASE and KORVANE_TEST_COMMUNITY_BASE the peers'
+// addresses, KORVANE_TEST_LOCKFILE the League client's lockfile paths.
 void apply_test_settings(Settings& settings);
 
 // With KORVANE_TEST_PROBE (a file holding the body of an async script function)
 // and KORVANE_TEST_PROBE_OUT: once the page has loaded, runs the script, shrinks
-// the window below its minimum, writes what it saw as JSON and quits; with
+// the window below its minimum, writes what it saw as JSON and closes the
+// window as the user does; with
 // KORVANE_TEST_SNAPSHOT (a .png path) it also saves a picture of the page.
 void attach_test_probe(MainWindow& window);
 

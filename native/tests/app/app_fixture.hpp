@@ -25,7 +25,7 @@ struct AppFixture {
   explicit AppFixture(ChampionTagMap tags = {}, ChampionScalingMap factors = {},
                       std::unique_ptr<PoisonLocked<ThreatRecommender>> threat = nullptr,
                       std::shared_ptr<LockedAdaptiveModel> adaptive = nullptr,
-                      const std::function<void(Settings&)>& tweak = {}) {
+                      const std::function<void(Settings&)>& tweak = {}, MlRecommender model = {}) {
     auto db = open_item_db_at(dir / "data" / "data.db");
     if (!db) throw std::runtime_error(db.error().message());
     items = *db;
@@ -39,7 +39,7 @@ struct AppFixture {
     s.live_port = 1;
     s.lockfile_candidates = {dir / "no-lockfile"};
     if (tweak) tweak(s);
-    state = std::make_shared<AppState>(std::move(s), std::move(*db), MlRecommender{}, std::move(tags),
+    state = std::make_shared<AppState>(std::move(s), std::move(*db), std::move(model), std::move(tags),
                                        std::move(factors), std::move(adaptive), std::move(threat));
     core = make_core(state);
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <set>
 #include <stdexcept>
@@ -64,11 +65,14 @@ TEST(dispatcher, table_holds_the_26_names_with_four_in_place) {
                                         "check_threat_recommender_available"};
   const std::set<std::string> in_place = {"get_ml_recommendation", "get_adaptive_recommendation",
                                           "check_adaptive_model_available", "check_threat_recommender_available"};
+  const std::set<std::string> polls = {"poll_champ_select", "poll_live_game", "get_connection_status",
+                                       "check_live_game"};
   EXPECT_EQ(command_table().size(), 26u);
   for (const auto& name : all) {
     const CommandDef* def = find_command(name);
     ASSERT_NE(def, nullptr) << name;
     EXPECT_EQ(def->in_place, in_place.count(name) == 1) << name;
+    EXPECT_EQ(def->shares_answer, polls.count(name) == 1) << name;
   }
 }
 
@@ -253,6 +257,43 @@ TEST(dispatcher, waiting_for_a_lock_blocks_only_its_own_command) {
   held.release();
   EXPECT_EQ(AppFixture::wait(std::move(item)).text, "null");
   EXPECT_TRUE(AppFixture::wait(std::move(status)).ok);
+}
+
+TEST(dispatcher, closing_the_state_drops_the_calls_that_wait_for_a_lock) {
+  AppFixture f;
+  auto held = f.state->db.lock();  // a running command keeps what it holds
+  auto all_items = f.start("get_all_items");
+  auto sync = f.start("sync_items");
+  while (f.state->db.mutex().queued() < 3) std::this_thread::yield();
+  f.state->close();
+  EXPECT_EQ(AppFixture::wait(std::move(all_items)).text, "Command get_all_items cancelled: the program is closing");
+  EXPECT_EQ(AppFixture::wait(std::move(sync)).text, "Command sync_items cancelled: the program is closing");
+  EXPECT_EQ(f.call("get_item", R"({"itemId": 1})").text, "Command get_item cancelled: the program is closing");
+  EXPECT_TRUE(f.call("check_lcu_available").ok);  // takes no lock
+  EXPECT_TRUE(count_items(*held));
+}
+
+TEST(fair_mutex, closing_wakes_every_waiter_and_refuses_later_locks) {
+  FairLocked<int> value(0);
+  auto held = value.lock();
+  std::vector<std::thread> threads;
+  std::atomic<int> cancelled{0};
+  for (int i = 0; i < 4; ++i) {
+    threads.emplace_back([&] {
+      try {
+        value.lock();
+      } catch (const LockCancelled&) {
+        ++cancelled;
+      }
+    });
+  }
+  while (value.mutex().queued() != 5) std::this_thread::yield();
+  value.close();
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(cancelled, 4);
+  EXPECT_THROW(value.lock(), LockCancelled);
+  *held = 7;  // the holder's lock stays good
+  held.release();
 }
 
 TEST(dispatcher, threat_recommendation_locks) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <thread>
 #include <string>
 
@@ -132,6 +133,54 @@ TEST(item_sync, community_sync) {
   EXPECT_EQ(f.call("get_data_status").text, R"({"item_count":1,"ddragon_version":null})");
 }
 
+TEST(item_sync, each_successful_sync_rebuilds_the_legendary_filter) {
+  // Components build into something; finished items into nothing.
+  auto component = [](const char* name, const char* into) {
+    return std::string(R"({"name":")") + name + R"(","description":"","gold":{"base":400,"total":800,"sell":1,)" +
+           R"("purchasable":true},"maps":{"11":true},"into":[)" + into + "]}";
+  };
+  FakeHttpsServer ddragon;
+  ddragon.on("GET", "/api/versions.json", Reply::json(R"(["15.1.1"])"));
+  ddragon.on(
+      "GET", "/cdn/15.1.1/data/en_US/item.json",
+      Reply::json(R"({"data":{"3067":)" + component("Kindlegem", R"("3065")") + R"(,"3065":)" +
+                  component("Spirit Visage", "") + R"(,"3916":)" + component("Oblivion Orb", R"("3165")") + "}}"));
+  FakeHttpsServer community;
+  community.on("GET", "/riot/lol/resources/latest/en-US/items.json",
+               Reply::json(R"({"3165":{"id":3165,"name":"Morellonomicon","shop":{"purchasable":true},)"
+                           R"("buildsInto":[]}})"));
+  MlRecommender model;
+  for (uint32_t id : {3067u, 3065u, 3916u, 3165u}) model.global[id] = {60, 100};
+  AppFixture f(
+      {}, {}, nullptr, nullptr,
+      [&](Settings& s) {
+        s.static_data_base = ddragon.base_url();
+        s.community_base = community.base_url();
+        s.public_root_pem = test_pki().root_pem;
+      },
+      std::move(model));
+  write_file(f.state->settings.resource_dir / "passive_mappings.json", R"({"items":{}})");
+  auto recommended = [&] {
+    const std::string r =
+        f.call("get_ml_recommendation", R"({"championId": 1, "role": "MIDDLE", "enemies": [], "currentItems": []})")
+            .text;
+    std::set<int> ids;
+    for (int id : {3067, 3065, 3916, 3165})
+      if (r.find("\"itemId\":" + std::to_string(id) + ",") != std::string::npos) ids.insert(id);
+    return ids;
+  };
+  // An empty catalogue filters nothing: components too.
+  EXPECT_EQ(recommended(), (std::set<int>{3067, 3065, 3916, 3165}));
+  ASSERT_EQ(f.call("sync_items").text, "3");
+  EXPECT_EQ(recommended(), (std::set<int>{3065}));
+  ASSERT_EQ(f.call("sync_items_meraki").text, "1");
+  EXPECT_EQ(recommended(), (std::set<int>{3065, 3165}));
+  // A failed sync keeps the filter in use.
+  community.on("GET", "/riot/lol/resources/latest/en-US/items.json", Reply::text("<html>", 503));
+  EXPECT_FALSE(f.call("sync_items_meraki").ok);
+  EXPECT_EQ(recommended(), (std::set<int>{3065, 3165}));
+}
+
 TEST(concurrency, unrelated_commands_finish_while_a_sync_waits_on_a_stalled_peer) {
   SilentPeer stalled;  // accepts connections and never answers
   AppFixture f({}, {}, nullptr, nullptr, [&](Settings& s) {
@@ -159,6 +208,72 @@ TEST(concurrency, unrelated_commands_finish_while_a_sync_waits_on_a_stalled_peer
   EXPECT_EQ(AppFixture::wait(std::move(waiting_for_db)).text, "[]");
 }
 
+
+TEST(concurrency, polls_behind_a_stalled_league_client_never_starve_an_item_set_push) {
+  using namespace std::chrono;
+  constexpr auto kLimit = seconds(1);  // the League client's time limit here
+  FakeLeagueClient lcu;
+  lcu.set_summoner(42, "Rookie");
+  AppFixture f({}, {}, nullptr, nullptr, [&](Settings& s) {
+    s = lcu.settings(s);
+    s.lcu_timeout_s = duration<double>(kLimit).count();
+  });
+  ASSERT_TRUE(f.call("connect_to_lcu").ok);
+  // The client stalls: every answer comes after the limit.
+  const auto late = kLimit + milliseconds(500);
+  lcu.server().on("GET", "/lol-champ-select/v1/session", Reply::json("{}").after(duration_cast<milliseconds>(late)));
+  lcu.server().on("GET", "/lol-summoner/v1/current-summoner",
+                  Reply::json(R"({"summonerId":42})").after(duration_cast<milliseconds>(late)));
+
+  // The page's pollers, firing every tick without waiting, for ten limits.
+  std::vector<std::future<CommandReply>> polls;
+  const auto start = steady_clock::now();
+  while (steady_clock::now() - start < 10 * kLimit) {
+    for (const char* poll : {"poll_champ_select", "poll_live_game", "check_live_game"}) polls.push_back(f.start(poll));
+    std::this_thread::sleep_for(milliseconds(50));
+  }
+  const char* set = R"({"itemSet": {"title": "Korvane - Top", "associatedChampions": [1], "associatedMaps": [11],)"
+                    R"( "blocks": []}})";
+  auto push = f.start("push_item_set", set);
+  // At most the poll in flight, then its own stalled request.
+  ASSERT_EQ(push.wait_for(2 * kLimit + seconds(1)), std::future_status::ready);
+  EXPECT_EQ(push.get().text.find("Request failed: "), 0u);
+
+  for (auto& p : polls) EXPECT_TRUE(AppFixture::wait(std::move(p)).ok);
+  // Polls that met one in flight took its answer: about one request per limit.
+  EXPECT_LE(count_path(lcu.server(), "/lol-champ-select/v1/session"), 13u);
+}
+
+TEST(concurrency, a_poll_in_flight_answers_the_polls_that_join_it) {
+  FakeLeagueClient lcu;
+  lcu.set_summoner(42, "Rookie");
+  AppFixture f({}, {}, nullptr, nullptr, [&](Settings& s) { s = lcu.settings(s); });
+  ASSERT_TRUE(f.call("connect_to_lcu").ok);
+  lcu.server().on("GET", "/lol-champ-select/v1/session",
+                  Reply::json(R"({"httpStatus":404})", 404).after(std::chrono::milliseconds(400)));
+  auto held = f.state->lcu_client.lock();  // the first poll waits for its lock
+  auto first = f.start("poll_champ_select");
+  while (f.state->lcu_client.mutex().queued() < 2) std::this_thread::yield();
+  std::vector<std::future<CommandReply>> joined;
+  for (int i = 0; i < 5; ++i) joined.push_back(f.start("poll_champ_select"));
+  auto other_args = f.start("poll_champ_select", R"({"x": 1})");  // other arguments: a call of its own
+  auto status = f.start("get_connection_status");
+  auto champion = f.start("get_current_champion");  // not a poll: always a call of its own
+  while (f.state->lcu_client.mutex().queued() < 5) std::this_thread::yield();
+  EXPECT_EQ(f.state->lcu_client.mutex().queued(), 5u);
+  held.release();
+
+  const std::string answer = AppFixture::wait(std::move(first)).text;
+  EXPECT_EQ(answer.find(R"({"status":"not_in_champ_select")"), 0u) << answer;
+  for (auto& j : joined) EXPECT_EQ(AppFixture::wait(std::move(j)).text, answer);
+  EXPECT_EQ(AppFixture::wait(std::move(other_args)).text, answer);
+  EXPECT_TRUE(AppFixture::wait(std::move(status)).ok);
+  EXPECT_FALSE(AppFixture::wait(std::move(champion)).ok);
+  EXPECT_EQ(count_path(lcu.server(), "/lol-champ-select/v1/session"), 3u);
+  // Once answered, the next poll is a call of its own again.
+  EXPECT_TRUE(f.call("poll_champ_select").ok);
+  EXPECT_EQ(count_path(lcu.server(), "/lol-champ-select/v1/session"), 4u);
+}
 
 TEST(league_client, commands_before_and_after_connecting) {
   FakeLeagueClient lcu;

@@ -2,19 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/core.hpp"
 #include "app/process.hpp"
 #include "common/json_writer.hpp"
+#include "db/database.hpp"
+#include "support/fake_https.hpp"
+#include "support/fake_league.hpp"
 #include "support/temp_dir.hpp"
 #include "tools/relay_settings.hpp"
 
 using namespace korvane;
+using korvane::test::FakeHttpsServer;
+using korvane::test::FakeLeagueClient;
 using korvane::test::Process;
+using korvane::test::Reply;
+using korvane::test::test_pki;
 using korvane::test::TempDir;
 using korvane::test::write_file;
 namespace fs = std::filesystem;
@@ -68,6 +78,12 @@ struct Relay {
     return res->body;
   }
 };
+
+size_t count_path(const FakeHttpsServer& s, std::string_view path) {
+  size_t n = 0;
+  for (const auto& r : s.requests()) n += r.path == path;
+  return n;
+}
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
@@ -149,6 +165,66 @@ TEST(relay, fatal_start_up_errors_exit_101) {
     EXPECT_NE(p.err().find("\nERROR: Failed to open database: Database error: "), std::string::npos) << p.err();
     EXPECT_EQ(p.err().find("Looking for ML model"), std::string::npos);
   }
+}
+
+TEST(relay, sigterm_ends_the_run_at_once_whatever_waits_or_runs) {
+  using namespace std::chrono;
+  FakeLeagueClient lcu;
+  lcu.set_summoner(42, "Rookie");
+  FakeHttpsServer community;
+  community.on("GET", "/riot/lol/resources/latest/en-US/items.json", Reply::hang());
+  Home home;
+  write_file(home.dir / "root.pem", test_pki().root_pem);
+  write_file(home.dir / "bin/passive_mappings.json", R"({"items":{}})");
+  // The real time limits: League client 30 s, community items 120 s.
+  std::string extra = ",\"lockfile_candidates\":[";
+  append_json_string(extra, lcu.lockfile().string());
+  extra += "],\"lcu_root_pem\":";
+  append_json_string(extra, (home.dir / "root.pem").string());
+  extra += ",\"public_root_pem\":";
+  append_json_string(extra, (home.dir / "root.pem").string());
+  extra += ",\"community_base\":";
+  append_json_string(extra, community.base_url());
+  home.write_settings(extra);
+  Relay relay(home);
+  ASSERT_EQ(relay.invoke(R"({"cmd":"connect_to_lcu"})"),
+            R"({"ok":true,"value":{"connected":true,"summoner_name":"Rookie","error":null}})");
+  lcu.server().on("GET", "/lol-champ-select/v1/session", Reply::hang());
+
+  std::vector<std::future<std::string>> calls;
+  auto call = [&](const char* body) {
+    calls.push_back(std::async(std::launch::async, [&relay, body]() -> std::string {
+      try {
+        return relay.invoke(body);
+      } catch (const std::exception&) {
+        return "";  // the relay went before answering
+      }
+    }));
+  };
+  call(R"({"cmd":"sync_items_meraki"})");  // holds the catalogue across its download
+  while (community.request_count() == 0) std::this_thread::sleep_for(milliseconds(10));
+  call(R"({"cmd":"sync_items"})");
+  call(R"({"cmd":"get_all_items"})");
+  for (int i = 0; i < 5; ++i) call(R"({"cmd":"get_current_champion"})");  // one runs, the rest queue
+  while (count_path(lcu.server(), "/lol-champ-select/v1/session") == 0) std::this_thread::sleep_for(milliseconds(10));
+  std::this_thread::sleep_for(milliseconds(300));  // the queued calls reach the core
+
+  const auto asked = steady_clock::now();
+  relay.process.terminate();
+  EXPECT_EQ(relay.process.wait_exit(), 0);
+  const auto took = duration_cast<milliseconds>(steady_clock::now() - asked);
+  EXPECT_LT(took, seconds(2));
+  RecordProperty("exit_ms", static_cast<int>(took.count()));
+  size_t cancelled = 0;
+  for (auto& c : calls) {
+    ASSERT_EQ(c.wait_for(seconds(10)), std::future_status::ready);
+    cancelled += c.get().find("cancelled: the program is closing") != std::string::npos;
+  }
+  EXPECT_GE(cancelled, 1u);
+  // Nothing was written: the catalogue opens and is empty.
+  auto db = open_item_db_at(home.dir / "home/data/data.db");
+  ASSERT_TRUE(db);
+  EXPECT_EQ(count_items(*db).value_or(99), 0u);
 }
 
 TEST(relay, answers_as_the_dispatcher_does) {

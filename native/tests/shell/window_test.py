@@ -6,9 +6,11 @@ Each run gets a temporary home, data and cache folder and a small generated mode
 """
 import json
 import os
+import socket
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 from pathlib import Path
 
@@ -40,6 +42,17 @@ await new Promise((r) => setTimeout(r, 300));
 out.after_navigation = location.href;
 out.popup = window.open("https://example.invalid/", "_blank") === null;
 return JSON.stringify(out);
+"""
+
+# Fires calls that stall on a peer or queue behind one, without waiting for them.
+STALLING_PROBE = r"""
+const call = (cmd) => window.webkit.messageHandlers.korvane.postMessage(JSON.stringify({ cmd, args: {} }));
+call("sync_items_meraki");
+for (let i = 0; i < 10; i++) call("sync_items");
+for (let i = 0; i < 3; i++) call("connect_to_lcu");
+call("get_data_status");
+await new Promise((r) => setTimeout(r, 1000));
+return JSON.stringify({ fired: true });
 """
 
 
@@ -160,6 +173,45 @@ class StartupErrorTest(unittest.TestCase):
     def test_no_box_without_a_display(self):
         self.start(DISPLAY=None, WAYLAND_DISPLAY=None)
         self.assertFalse(self.dialog.exists())
+
+
+class CloseTest(unittest.TestCase):
+    """Closing the window ends the program at once, whatever the core still runs or queues."""
+
+    def test_exit_soon_after_the_window_closes(self):
+        home = Home()
+        self.addCleanup(home.tmp.cleanup)
+        # Accepts connections (the kernel does) and never answers, not even TLS.
+        silent = socket.socket()
+        self.addCleanup(silent.close)
+        silent.bind(("127.0.0.1", 0))
+        silent.listen(64)
+        peer = f"https://127.0.0.1:{silent.getsockname()[1]}"
+        lockfile = home.root / "lockfile"
+        lockfile.write_text(f"LeagueClient:1:{silent.getsockname()[1]}:secret:https")
+        (home.root / "stalling.js").write_text(STALLING_PROBE)
+        out = home.root / "stalling.json"
+        env = home.env(KORVANE_TEST_PROBE=str(home.root / "stalling.js"), KORVANE_TEST_PROBE_OUT=str(out),
+                       KORVANE_TEST_STATIC_DATA_BASE=peer, KORVANE_TEST_COMMUNITY_BASE=peer,
+                       KORVANE_TEST_LOCKFILE=str(lockfile))
+        with open(home.root / "stderr.txt", "w") as err:
+            proc = subprocess.Popen([BINARY], env=env, stdout=subprocess.DEVNULL, stderr=err)
+            try:
+                deadline = time.monotonic() + 90
+                while not out.exists() and proc.poll() is None and time.monotonic() < deadline:
+                    time.sleep(0.02)
+                closed = time.monotonic()  # the probe closes the window right after writing
+                proc.wait(timeout=60)
+            finally:
+                if proc.poll() is None:
+                    proc.kill()
+                    proc.wait()
+        took = time.monotonic() - closed
+        self.assertTrue(out.exists(), (home.root / "stderr.txt").read_text()[-2000:])
+        self.assertEqual(proc.returncode, 0)
+        print(f"exit {took:.2f} s after the window closed", file=sys.stderr)
+        # The peers' own limits would keep it for minutes (15 s and 10 s per sync).
+        self.assertLess(took, 2.0)
 
 
 if __name__ == "__main__":

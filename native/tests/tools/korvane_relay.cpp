@@ -1,12 +1,15 @@
 // Test relay: the core's start-up and dispatcher without the window, behind
 // POST /invoke on 127.0.0.1. Body {"cmd": ..., "args": {...}}; answer
 // {"ok":true,"value":...} or {"ok":false,"error":"..."}. Prints {"port": N}
-// once it listens; stops on SIGTERM.
+// once it listens; on SIGTERM closes the core as the window's close does and
+// stops.
 #include <httplib.h>
 #include <pthread.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <iostream>
 #include <thread>
@@ -82,11 +85,15 @@ int main(int argc, char** argv) {
   std::thread([&] {
     int sig = 0;
     sigwait(&term, &sig);
+    // As when the window closes: queued calls are dropped, peer requests cut.
+    if (!(*core)->close(std::chrono::milliseconds(1500))) {
+      std::fflush(nullptr);
+      std::_Exit(0);
+    }
     server.stop();
   }).detach();
   std::cout << "{\"port\": " << port << "}\n" << std::flush;
   server.listen_after_bind();
-  // Tasks may still wait on stalled peers; they end with the process.
   std::fflush(nullptr);
   std::_Exit(0);
 }
