@@ -181,6 +181,23 @@ TEST(item_sync, each_successful_sync_rebuilds_the_legendary_filter) {
   EXPECT_EQ(recommended(), (std::set<int>{3065, 3165}));
 }
 
+TEST(item_sync, closing_stops_a_sync_between_two_item_writes) {
+  FakeHttpsServer ddragon;
+  ddragon.on("GET", "/api/versions.json", Reply::json(R"(["15.1.1"])"));
+  AppFixture f({}, {}, nullptr, nullptr, [&](Settings& s) {
+    s.static_data_base = ddragon.base_url();
+    s.public_root_pem = test_pki().root_pem;
+  });
+  // The program starts to close while the item file is on its way.
+  ddragon.on("GET", "/cdn/15.1.1/data/en_US/item.json", [&](const RecordedRequest&) {
+    f.state->close();
+    return Reply::json(R"({"data":{"1001":)" + ddragon_item("Boots", 300) + "}}");
+  });
+  EXPECT_EQ(f.call("sync_items").text, "Item sync stopped: the program is closing");
+  EXPECT_EQ(count_items(*f.items).value_or(99), 0u);
+  EXPECT_EQ(get_meta(*f.items, "ddragon_version").value_or("x"), std::nullopt);
+}
+
 TEST(concurrency, unrelated_commands_finish_while_a_sync_waits_on_a_stalled_peer) {
   SilentPeer stalled;  // accepts connections and never answers
   AppFixture f({}, {}, nullptr, nullptr, [&](Settings& s) {
