@@ -3,8 +3,9 @@
 
     /usr/bin/python3 tools/make_fuzz_corpus.py [corpus folder]
 
-The seeds are small on purpose: JSON records, model files and SQLite files of a
-few pages (page size 512) with the tables each reader queries. Inputs that the
+The seeds are small on purpose: JSON records, model files, SQLite files of a
+few pages (page size 512) with the tables each reader queries, bridge messages
+and lockfile texts. Inputs that the
 fuzzers found worth keeping are added to the same folders by hand.
 """
 
@@ -76,6 +77,37 @@ MODEL_SEEDS = {
     "small.json": '{"version": 2, "boots": [], "stats": {"global": {}, "by_champion": {}, "by_matchup": {}}}',
     "empty_object.json": "{}",
     "bad_type.json": '{"version": "3"}',
+}
+
+# Messages the page posts to the bridge, and damaged ones.
+BRIDGE_SEEDS = {
+    "get_item.json": '{"cmd":"get_item","args":{"itemId":3031}}',
+    "no_args.json": '{"cmd":"get_data_status"}',
+    "null_args.json": '{"cmd":"poll_live_game","args":null}',
+    "threat_analysis.json": json.dumps({"cmd": "get_threat_analysis", "args": {"enemies": [ENEMY]}},
+                                       separators=(",", ":")),
+    "plugin.json": '{"cmd":"plugin:opener|open_url","args":{"url":"https://example.com/"}}',
+    "args_then_cmd.json": '{"args":{"a":[1,2.5,"x",null,true]},"cmd":"x","args":{"b":{}}}',
+    "deep_args.json": '{"cmd":"get_item","args":{"itemId":' + "[" * 200 + "]" * 200 + "}}",
+    "deep_elsewhere.json": '{"cmd":"get_item","note":' + "{\"a\":" * 150 + "1" + "}" * 150 + "}",
+    "not_an_object.json": '"get_item"',
+    "cmd_not_text.json": '{"cmd":7}',
+    "truncated.json": '{"cmd":"get_item","args":{"itemId":',
+    "escapes.json": '{"cmd":"caf\\u00e9\\ud83d\\ude00","args":{"t":"tab\\t\\"q\\""}}',
+    "lone_surrogate.json": '{"cmd":"\\ud800"}',
+}
+
+# Lockfile texts: name:pid:port:password:protocol.
+LOCKFILE_SEEDS = {
+    "client.txt": "LeagueClient:12345:54321:s3cr3t-Pa55:https",
+    "whitespace.txt": "  LeagueClient:1:2:p:https\r\n",
+    "plus_signs.txt": "LeagueClient:+7:+65535:p:https",
+    "port_too_big.txt": "LeagueClient:1:65536:p:https",
+    "pid_too_big.txt": "LeagueClient:4294967296:1:p:https",
+    "four_fields.txt": "LeagueClient:1:2:p",
+    "six_fields.txt": "LeagueClient:1:2:p:https:x",
+    "empty_fields.txt": "::::",
+    "unicode.txt": "Cli\u00e9nt\u00a0:1:2:p\u00e9:https\u3000",
 }
 
 
@@ -168,7 +200,8 @@ def write_texts(folder, seeds):
 def main(argv):
     here = os.path.dirname(os.path.abspath(__file__))
     root = argv[0] if argv else os.path.join(here, "..", "native", "tests", "fuzz", "corpus")
-    folders = {name: os.path.join(root, name) for name in ("json_records", "model_file", "sqlite_files")}
+    folders = {name: os.path.join(root, name)
+               for name in ("json_records", "model_file", "sqlite_files", "bridge_message", "lockfile")}
     for f in folders.values():
         os.makedirs(f, exist_ok=True)
     write_texts(folders["json_records"], JSON_SEEDS)
@@ -179,6 +212,8 @@ def main(argv):
         write_texts(folders["json_records"], {name.replace("/", "_"): text})
     write_texts(folders["model_file"], MODEL_SEEDS)
     write_sqlite_seeds(folders["sqlite_files"])
+    write_texts(folders["bridge_message"], BRIDGE_SEEDS)
+    write_texts(folders["lockfile"], LOCKFILE_SEEDS)
     print(f"wrote the seeds below {os.path.abspath(root)}")
     return 0
 

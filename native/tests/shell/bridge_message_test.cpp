@@ -91,6 +91,8 @@ TEST(bridge_message, replies_are_one_envelope) {
       {{true, "null"}, R"({"ok":true,"value":null})"},
       {{true, ""}, R"({"ok":true,"value":null})"},
       {{true, "[1,2"}, R"({"ok":false,"error":"Command reply is not valid JSON"})"},
+      {{true, std::string("[1]\0x", 5)}, R"({"ok":false,"error":"Command reply is not valid JSON"})"},
+      {{true, "\xEF\xBB\xBF[1]"}, R"({"ok":false,"error":"Command reply is not valid JSON"})"},
       {{false, "Command nope not found"}, R"({"ok":false,"error":"Command nope not found"})"},
       {{false, "say \"hi\"\n"}, R"({"ok":false,"error":"say \"hi\"\n"})"},
       {{false, "bad \xFF byte"}, "{\"ok\":false,\"error\":\"bad \xEF\xBF\xBD byte\"}"},

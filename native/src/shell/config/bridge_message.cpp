@@ -14,6 +14,11 @@ constexpr size_t kMaxMessageBytes = size_t{1} << 20;
 // allows (the args object is level 1 there, depth 1 here).
 constexpr int kMaxDepth = 128;
 
+// The parser skips a byte-order mark and takes a NUL for the end of its input.
+bool is_json_value(const std::string& text) {
+  return text.find('\0') == std::string::npos && !text.starts_with("\xEF\xBB\xBF") && json::accept(text);
+}
+
 }  // namespace
 
 Result<BridgeCall, std::string> parse_bridge_message(std::string_view text) {
@@ -46,7 +51,7 @@ Result<BridgeCall, std::string> parse_bridge_message(std::string_view text) {
 }
 
 std::string reply_envelope(const CommandReply& reply) {
-  if (reply.ok && !reply.text.empty() && !json::accept(reply.text)) {
+  if (reply.ok && !reply.text.empty() && !is_json_value(reply.text)) {
     // Never hand the page a reply it cannot parse: its call would not settle.
     return reply_envelope({false, "Command reply is not valid JSON"});
   }

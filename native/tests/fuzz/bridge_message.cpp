@@ -1,0 +1,31 @@
+// The bridge's wire form over any text from the page: reading a message never
+// crashes, what it passes on is arguments the dispatcher can read, and every
+// reply envelope is JSON the page can parse.
+#include "shell/config/bridge_message.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "common/json_reader.hpp"
+
+using namespace korvane;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  auto call = shell::parse_bridge_message(text);
+  if (call) {
+    // The args pass as compact JSON no deeper than the dispatcher reads.
+    if (!parse_json(call->args_json)) std::abort();
+  } else if (call.error().empty()) {
+    std::abort();
+  }
+  for (bool ok : {true, false}) {
+    const std::string envelope = shell::reply_envelope({ok, std::string(text)});
+    if (envelope.find('\0') != std::string::npos || !nlohmann::json::accept(envelope)) std::abort();
+  }
+  return 0;
+}
