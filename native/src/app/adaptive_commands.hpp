@@ -4,9 +4,9 @@
 #include <string>
 
 #include "common/result.hpp"
-#include "db/live_records.hpp"
 #include "ml_adaptive/adaptive_model.hpp"
 #include "ml_adaptive/adaptive_predict.hpp"
+#include "records/live.hpp"
 
 namespace korvane {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "common/result.hpp"
-#include "db/client_records.hpp"
 #include "db/database.hpp"
+#include "records/client.hpp"
 
 namespace korvane {
 

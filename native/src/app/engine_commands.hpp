@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "common/result.hpp"
-#include "db/build_records.hpp"
 #include "db/database.hpp"
 #include "match_db/match_db.hpp"
 #include "recommendation/recommendation.hpp"
+#include "records/build.hpp"
 
 namespace korvane {
 

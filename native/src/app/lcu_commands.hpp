@@ -8,8 +8,9 @@
 
 #include "app/app_state.hpp"
 #include "common/result.hpp"
-#include "db/client_records.hpp"
 #include "lcu/lcu_records.hpp"
+#include "records/client.hpp"
+#include "records/item_set.hpp"
 
 namespace korvane {
 

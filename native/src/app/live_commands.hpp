@@ -1,7 +1,7 @@
 #pragma once
 // Bodies of the live-game commands. Both hold `live_client` for the whole call.
 #include "app/app_state.hpp"
-#include "db/live_records.hpp"
+#include "records/live.hpp"
 
 namespace korvane {
 

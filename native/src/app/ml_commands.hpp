@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "db/ml_records.hpp"
 #include "ml_recommender/model.hpp"
+#include "records/model.hpp"
 
 namespace korvane {
 

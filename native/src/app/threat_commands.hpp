@@ -8,8 +8,8 @@
 
 #include "app/locks.hpp"
 #include "common/result.hpp"
-#include "db/threat_records.hpp"
 #include "ml_recommender/threat_analysis.hpp"
+#include "records/threat.hpp"
 #include "threat_recommender/threat_recommender.hpp"
 
 namespace korvane {

@@ -11,7 +11,7 @@
 #include "common/result.hpp"
 #include "common/sqlite.hpp"
 #include "db/errors.hpp"
-#include "db/item.hpp"
+#include "records/item.hpp"
 
 namespace korvane {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "db/item.hpp"
+#include "records/item.hpp"
 
 namespace korvane {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "db/client_records.hpp"
 #include "lcu/lcu_records.hpp"
+#include "records/client.hpp"
 
 namespace korvane {
 

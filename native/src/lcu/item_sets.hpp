@@ -5,7 +5,7 @@
 
 #include "common/result.hpp"
 #include "db/errors.hpp"
-#include "lcu/lcu_records.hpp"
+#include "records/item_set.hpp"
 
 namespace korvane {
 

@@ -6,10 +6,10 @@
 
 #include "common/result.hpp"
 #include "common/settings.hpp"
-#include "db/client_records.hpp"
 #include "db/errors.hpp"
 #include "http/http.hpp"
 #include "lcu/lcu_records.hpp"
+#include "records/client.hpp"
 
 namespace korvane {
 

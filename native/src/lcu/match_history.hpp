@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "common/result.hpp"
-#include "db/client_records.hpp"
 #include "db/errors.hpp"
 #include "lcu/lcu_records.hpp"
+#include "records/client.hpp"
 
 namespace korvane {
 

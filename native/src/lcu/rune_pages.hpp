@@ -1,8 +1,8 @@
 #pragma once
 // Writing a rune page into the League client, replacing pages of the same name.
 #include "common/result.hpp"
-#include "db/client_records.hpp"
 #include "db/errors.hpp"
+#include "records/client.hpp"
 
 namespace korvane {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "db/live_records.hpp"
 #include "live/live_data.hpp"
+#include "records/live.hpp"
 
 namespace korvane {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The reader of a live-game state handed back by the interface ("liveState").
 #include "common/json_reader.hpp"
-#include "db/live_records.hpp"
+#include "records/live.hpp"
 
 namespace korvane {
 

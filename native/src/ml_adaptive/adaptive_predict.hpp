@@ -5,69 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "common/json_record.hpp"
-#include "db/live_records.hpp"
 #include "ml_adaptive/adaptive_model.hpp"
 #include "ml_adaptive/adaptive_profile.hpp"
+#include "records/adaptive.hpp"
+#include "records/live.hpp"
 
 namespace korvane {
-
-struct GameContext {
-  std::string gamePhase;  // "early", "mid", "late"
-  std::string goldState;  // "behind", "even", "ahead"
-  bool operator==(const GameContext&) const = default;
-};
-
-template <>
-struct JsonRecord<GameContext> {
-  static constexpr std::string_view name = "struct GameContext";
-  static constexpr auto fields = std::tuple{
-      field("gamePhase", &GameContext::gamePhase),
-      field("goldState", &GameContext::goldState),
-  };
-};
-
-struct AdaptiveItemRecommendation {
-  int32_t itemId = 0;
-  float winProbability = 0;
-  float deltaVsBaseline = 0;
-  float confidence = 0;
-  std::string reasoning;
-  std::vector<AdaptiveThreat> counteredThreats;
-  CompositionSummary compositionSummary;
-  std::string recommendationReason;
-};
-
-template <>
-struct JsonRecord<AdaptiveItemRecommendation> {
-  static constexpr std::string_view name = "struct AdaptiveItemRecommendation";
-  static constexpr auto fields = std::tuple{
-      field("itemId", &AdaptiveItemRecommendation::itemId),
-      field("winProbability", &AdaptiveItemRecommendation::winProbability),
-      field("deltaVsBaseline", &AdaptiveItemRecommendation::deltaVsBaseline),
-      field("confidence", &AdaptiveItemRecommendation::confidence),
-      field("reasoning", &AdaptiveItemRecommendation::reasoning),
-      field("counteredThreats", &AdaptiveItemRecommendation::counteredThreats),
-      field("compositionSummary", &AdaptiveItemRecommendation::compositionSummary),
-      field("recommendationReason", &AdaptiveItemRecommendation::recommendationReason),
-  };
-};
-
-struct AdaptiveRecommendation {
-  std::vector<AdaptiveItemRecommendation> items;
-  std::string modelVersion = "1.0.0";
-  GameContext gameContext;
-};
-
-template <>
-struct JsonRecord<AdaptiveRecommendation> {
-  static constexpr std::string_view name = "struct AdaptiveRecommendation";
-  static constexpr auto fields = std::tuple{
-      field("items", &AdaptiveRecommendation::items),
-      field("modelVersion", &AdaptiveRecommendation::modelVersion),
-      field("gameContext", &AdaptiveRecommendation::gameContext),
-  };
-};
 
 // Column names of the feature row, by index.
 inline constexpr size_t kColGameMinute = 1;

@@ -7,57 +7,15 @@
 #include <string_view>
 #include <vector>
 
-#include "common/json_record.hpp"
-#include "db/live_records.hpp"
 #include "ml_adaptive/adaptive_model.hpp"
+#include "records/adaptive.hpp"
+#include "records/live.hpp"
 
 namespace korvane {
 
 // In this fixed order (also the order of the archetype feature columns).
 inline constexpr std::array<std::string_view, 8> kArchetypeKeys = {
     "ad_assassin", "ap_assassin", "ad_bruiser", "ap_bruiser", "tank", "adc", "mage", "enchanter"};
-
-struct CompositionSummary {
-  float physicalRatio = 0;
-  float magicRatio = 0;
-  int32_t tankCount = 0;
-  int32_t assassinCount = 0;
-  std::string dominantPattern = "mixed";
-  bool operator==(const CompositionSummary&) const = default;
-};
-
-template <>
-struct JsonRecord<CompositionSummary> {
-  static constexpr std::string_view name = "struct CompositionSummary";
-  static constexpr auto fields = std::tuple{
-      field("physicalRatio", &CompositionSummary::physicalRatio),
-      field("magicRatio", &CompositionSummary::magicRatio),
-      field("tankCount", &CompositionSummary::tankCount),
-      field("assassinCount", &CompositionSummary::assassinCount),
-      field("dominantPattern", &CompositionSummary::dominantPattern),
-  };
-};
-
-struct AdaptiveThreat {
-  int32_t championId = 0;
-  std::string championName;
-  std::string archetype;
-  float threatContribution = 0;
-  bool isPrimary = false;
-  bool operator==(const AdaptiveThreat&) const = default;
-};
-
-template <>
-struct JsonRecord<AdaptiveThreat> {
-  static constexpr std::string_view name = "struct AdaptiveThreat";
-  static constexpr auto fields = std::tuple{
-      field("championId", &AdaptiveThreat::championId),
-      field("championName", &AdaptiveThreat::championName),
-      field("archetype", &AdaptiveThreat::archetype),
-      field("threatContribution", &AdaptiveThreat::threatContribution),
-      field("isPrimary", &AdaptiveThreat::isPrimary),
-  };
-};
 
 enum class DefenceType { None, Armor, MagicResist, Health };
 

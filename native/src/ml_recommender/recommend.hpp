@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "db/ml_records.hpp"
 #include "ml_recommender/model.hpp"
+#include "records/model.hpp"
 
 namespace korvane {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "db/threat_records.hpp"
 #include "ml_recommender/model.hpp"
+#include "records/threat.hpp"
 
 namespace korvane {
 

@@ -9,9 +9,9 @@
 
 #include "common/json_writer.hpp"
 #include "common/result.hpp"
-#include "db/build_records.hpp"
-#include "db/item.hpp"
 #include "match_db/match_db.hpp"
+#include "records/build.hpp"
+#include "records/item.hpp"
 
 namespace korvane {
 

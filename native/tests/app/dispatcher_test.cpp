@@ -14,7 +14,7 @@
 #include "app/app_fixture.hpp"
 #include "common/json_record.hpp"
 #include "common/text.hpp"
-#include "db/live_records.hpp"
+#include "records/live.hpp"
 #include "support/match_fixture.hpp"
 
 using namespace korvane;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "db/ml_records.hpp"
+#include "records/model.hpp"
 
 using namespace korvane;
 

@@ -9,14 +9,15 @@
 #include <string_view>
 
 #include "common/json_record.hpp"
-#include "db/item.hpp"
-#include "db/live_records.hpp"
-#include "db/threat_records.hpp"
 #include "fetch/ddragon/ddragon_records.hpp"
 #include "fetch/meraki/meraki_records.hpp"
 #include "lcu/lcu_records.hpp"
 #include "live/live_data.hpp"
 #include "live/live_state_json.hpp"
+#include "records/item.hpp"
+#include "records/item_set.hpp"
+#include "records/live.hpp"
+#include "records/threat.hpp"
 
 using namespace korvane;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lcu/lcu_client.hpp"
+#include "records/item_set.hpp"
 
 using namespace korvane;
 

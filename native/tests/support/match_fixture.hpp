@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "db/item.hpp"
+#include "records/item.hpp"
 #include "support/raw_sqlite.hpp"
 #include "support/temp_dir.hpp"
 

@@ -9,9 +9,9 @@
 #include "common/result.hpp"
 #include "common/settings.hpp"
 #include "db/errors.hpp"
-#include "db/live_records.hpp"
 #include "fetch/ddragon/ddragon_records.hpp"
 #include "http/http.hpp"
+#include "records/live.hpp"
 
 namespace korvane {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "db/item.hpp"
 #include "fetch/ddragon/ddragon_records.hpp"
+#include "records/item.hpp"
 
 namespace korvane {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <unordered_set>
 
-#include "db/item.hpp"
 #include "fetch/meraki/meraki_records.hpp"
+#include "records/item.hpp"
 
 namespace korvane {
 

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "fetch/json_extras.hpp"
 #include "common/result.hpp"
-#include "db/item.hpp"
+#include "fetch/json_extras.hpp"
+#include "records/item.hpp"
 
 namespace korvane {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/json_record.hpp"
-#include "db/item.hpp"
+#include "records/item.hpp"
 
 namespace korvane {
 
@@ -58,7 +58,12 @@ struct JsonEnum<TeamDamageClass> {
   }();
 };
 
-std::string_view team_damage_class_label(TeamDamageClass c);  // "AD-leaning team"
+// "AD-leaning team"
+inline std::string_view team_damage_class_label(TeamDamageClass c) {
+  for (const auto& t : kTeamDamageClasses)
+    if (t.value == c) return t.label;
+  return "mixed damage team";
+}
 
 // Shares are fractions 0..1.
 struct DamageBreakdown {

@@ -1,4 +1,4 @@
-#include "db/item.hpp"
+#include "records/item.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "db/live_records.hpp"
+#include "records/live.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "db/threat_records.hpp"
+#include "records/threat.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "db/live_records.hpp"
+#include "records/live.hpp"
 
 using namespace korvane;
 

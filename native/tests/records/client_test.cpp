@@ -1,4 +1,4 @@
-#include "db/client_records.hpp"
+#include "records/client.hpp"
 
 #include <gtest/gtest.h>
 

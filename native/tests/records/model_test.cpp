@@ -1,4 +1,4 @@
-#include "db/ml_records.hpp"
+#include "records/model.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "db/build_records.hpp"
+#include "records/build.hpp"
 
 #include <gtest/gtest.h>
 

@@ -42,10 +42,10 @@ struct StatVector {
 
   static constexpr size_t kCount = 26;
   // Field i in declaration (and JSON key) order.
-  float& operator[](size_t i);
-  const float& operator[](size_t i) const;
+  inline float& operator[](size_t i);
+  inline const float& operator[](size_t i) const;
   // Field-by-field single-precision sum.
-  StatVector& operator+=(const StatVector& o);
+  inline StatVector& operator+=(const StatVector& o);
   bool operator==(const StatVector&) const = default;
 };
 
@@ -82,6 +82,18 @@ inline constexpr std::array<StatField, StatVector::kCount> kStatFields = {{
     {"tenacity", &StatVector::tenacity},
     {"slow_resist", &StatVector::slow_resist},
 }};
+
+float& StatVector::operator[](size_t i) {
+  return this->*kStatFields.at(i).member;
+}
+const float& StatVector::operator[](size_t i) const {
+  return this->*kStatFields.at(i).member;
+}
+
+StatVector& StatVector::operator+=(const StatVector& o) {
+  for (const auto& f : kStatFields) this->*f.member += o.*f.member;
+  return *this;
+}
 
 // Position of a stat key in kStatFields; a key that names no stat does not compile.
 consteval size_t stat_index(std::string_view key) {
@@ -154,11 +166,32 @@ struct JsonEnum<ItemCategory> {
   }();
 };
 
-std::string_view category_display_name(ItemCategory c);  // "JungleItem"
-std::string_view category_storage_text(ItemCategory c);  // "jungleitem"
-std::string_view category_json_name(ItemCategory c);     // "jungle_item" (enum_text)
+namespace item_detail {
+inline const ItemCategoryTexts& category_texts(ItemCategory c) {
+  for (const auto& t : kItemCategories)
+    if (t.value == c) return t;
+  return kItemCategories[1];
+}
+}  // namespace item_detail
+
+// "JungleItem"
+inline std::string_view category_display_name(ItemCategory c) {
+  return item_detail::category_texts(c).display;
+}
+// "jungleitem"
+inline std::string_view category_storage_text(ItemCategory c) {
+  return item_detail::category_texts(c).storage;
+}
+// "jungle_item" (enum_text)
+inline std::string_view category_json_name(ItemCategory c) {
+  return item_detail::category_texts(c).json;
+}
 // Exact match of a storage text; anything else is Basic.
-ItemCategory category_from_storage(std::string_view s);
+inline ItemCategory category_from_storage(std::string_view s) {
+  for (const auto& t : kItemCategories)
+    if (t.storage == s) return t.value;
+  return ItemCategory::Basic;
+}
 
 // Set of item effects in the low 14 bits of an unsigned 32-bit value.
 struct PassiveFlags {
@@ -190,7 +223,11 @@ struct PassiveFlags {
   bool operator==(const PassiveFlags&) const = default;
 
   // Stored integer: only its low 32 bits count; any bit above 13 gives the empty set.
-  static PassiveFlags from_stored(int64_t v);
+  static PassiveFlags from_stored(int64_t v) {
+    auto low = static_cast<uint32_t>(static_cast<uint64_t>(v) & 0xFFFFFFFFu);
+    if (low > kAll) return PassiveFlags{};
+    return PassiveFlags{low};
+  }
 };
 
 // Written as the integer of its bits.
