@@ -13,7 +13,7 @@ import type {
   ThreatAnalysis,
   ThreatAnalysisInput,
   ThreatRecommendation,
-} from "./types";
+} from "./records";
 
 export interface MlRequest {
   championId: number;

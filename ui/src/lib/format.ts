@@ -1,4 +1,5 @@
 // Figure formats shown to the player.
+import type { StatVector } from "./records";
 
 export const pct = (f: number) => Math.round(f * 100);
 
@@ -43,7 +44,7 @@ export function componentTimingLabel(slot: number): string {
   return f < 0.33 ? `early #${n}` : f < 0.66 ? `mid #${n}` : `after #${n}`;
 }
 
-const STAT_PARTS: [string, string, boolean][] = [
+const STAT_PARTS: [keyof StatVector, string, boolean][] = [
   ["attack_damage", " AD", false],
   ["ability_power", " AP", false],
   ["health", " HP", false],
@@ -58,7 +59,7 @@ const STAT_PARTS: [string, string, boolean][] = [
   ["move_speed", " MS", false],
 ];
 
-export function formatItemStats(stats: Record<string, number> | undefined): string {
+export function formatItemStats(stats: Partial<StatVector> | undefined): string {
   const parts: string[] = [];
   for (const [key, suffix, percent] of STAT_PARTS) {
     const v = stats?.[key] ?? 0;

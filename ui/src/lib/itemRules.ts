@@ -1,4 +1,4 @@
-import type { ItemRecommendation, MlRecommendation } from "./types";
+import type { ItemRecommendation, MlRecommendation } from "./records";
 
 export const NON_BUILD_ITEM_IDS = new Set([
   1054, 1055, 1056, 1082, 1083, 2003, 2010, 2031, 2033, 2055, 2056, 3850, 3851, 3853, 3854, 3855, 3857, 3858,

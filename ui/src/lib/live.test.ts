@@ -11,7 +11,7 @@ import {
   threatTier,
 } from "./liveLogic";
 import { championImageName } from "./staticData";
-import type { EnemyState, MlRecommendation } from "./types";
+import type { EnemyState, MlRecommendation } from "./records";
 
 const enemy = (championName: string, estimatedGold: number, kills = 0, deaths = 0): EnemyState => ({
   championName,

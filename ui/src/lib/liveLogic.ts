@@ -1,5 +1,12 @@
 // Values the Live Game tab derives from the live state.
-import type { EnemyState, ItemRecommendation, Kda, MlRecommendation, TeamComposition, ThreatAnalysisInput } from "./types";
+import type {
+  EnemyState,
+  ItemRecommendation,
+  KDA,
+  MlRecommendation,
+  TeamComposition,
+  ThreatAnalysisInput,
+} from "./records";
 
 export const SUPPORTED_LIVE_MODES = ["CLASSIC", "ARAM", "SWIFTPLAY"];
 
@@ -23,7 +30,7 @@ export function liveGoldState(myGold: number, enemies: EnemyState[]): string | u
  * Gold earned, estimated by the core's rule for the enemies' "estimatedGold": kills, assists and
  * creep score at fixed prices plus 100 a minute, the minutes' share truncated.
  */
-export const estimatedGold = (kda: Kda, cs: number, gameTime: number) =>
+export const estimatedGold = (kda: KDA, cs: number, gameTime: number) =>
   kda.kills * 300 + kda.assists * 150 + cs * 20 + Math.trunc((gameTime / 60) * 100);
 
 /** Richest first; equal gold keeps the live order (Array.sort is stable). */

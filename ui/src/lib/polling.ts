@@ -1,7 +1,7 @@
 // The champion-select and live-game pollers.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { pollChampSelect, pollLiveGame } from "./commands";
-import type { ChampSelectState, LivePollingState, LiveGameState } from "./types";
+import type { ChampSelectState, LiveGameState, LivePollingState } from "./records";
 
 export const CHAMP_SELECT_INTERVAL_MS = 1500;
 export const LIVE_FIRST_INTERVAL_MS = 2000;

@@ -1,5 +1,6 @@
 // Picks, roles and the League-client recommendation request.
-import type { ChampSelectState, ChampionInfo } from "./types";
+import type { ChampSelectState } from "./records";
+import type { ChampionInfo } from "./types";
 
 export const ROLE_ORDER = ["TOP", "JUNGLE", "MIDDLE", "BOTTOM", "UTILITY"];
 export const ROLE_LABELS: Record<string, string> = {

@@ -1,5 +1,6 @@
 // The last pre-game recommendation, kept in the web view's local storage.
-import type { MlRecommendation, StoredRecommendation } from "./types";
+import type { MlRecommendation } from "./records";
+import type { StoredRecommendation } from "./types";
 
 export const STORAGE_KEY = "korvane:lastRecommendation";
 export const MAX_AGE_MS = 86_400_000;

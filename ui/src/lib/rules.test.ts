@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { buildPathEntries, filterBuildItems, filterPostGameItems, getConfidenceLevel } from "./itemRules";
 import { adaptationParts, compareBuilds } from "./postGame";
-import type { ItemRecommendation, MlRecommendation } from "./types";
+import type { ItemRecommendation, MlRecommendation } from "./records";
 
 const entry = (itemId: number, slot: number | null): ItemRecommendation => ({
   itemId,

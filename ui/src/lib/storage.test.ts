@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { createRecommendationStorage, MAX_AGE_MS, STORAGE_KEY } from "./recommendationStorage";
 import { createStaticData } from "./staticData";
-import type { MlRecommendation } from "./types";
+import type { MlRecommendation } from "./records";
 
 const rec = { recommendations: [{ itemId: 3031 }] } as MlRecommendation;
 const record = { timestamp: 1, championId: 21, role: "BOTTOM", enemies: ["Darius"], recommendation: rec };

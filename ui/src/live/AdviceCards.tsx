@@ -1,7 +1,8 @@
 import { groupDigits, plusIfPositive } from "../lib/format";
 import { archetypeLabel, evidenceBadge, situationalState } from "../lib/liveLogic";
 import { itemIconUrl } from "../lib/staticData";
-import type { CounterBuild, SituationalAdvice, ThreatRecommendation } from "../lib/types";
+import type { ThreatRecommendation } from "../lib/records";
+import type { CounterBuild, SituationalAdvice } from "../lib/types";
 
 export function ThreatRecommendationCard({
   recommendation: r,

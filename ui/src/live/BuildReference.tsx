@@ -4,13 +4,12 @@ import { goldBadge, liveReasoningText, phaseBadge } from "../lib/liveLogic";
 import { championIconUrl, championImageName, itemIconUrl } from "../lib/staticData";
 import type {
   AdaptiveRecommendation,
-  ChampionInfo,
   EnemyState,
-  ItemLookup,
   ItemRecommendation,
   LiveGameState,
   MlRecommendation,
-} from "../lib/types";
+} from "../lib/records";
+import type { ChampionInfo, ItemLookup } from "../lib/types";
 import { GlassPanel, cx } from "../components/shared";
 
 export function BuildReferenceBar({

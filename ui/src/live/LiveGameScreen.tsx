@@ -10,14 +10,8 @@ import {
 import { SUPPORTED_LIVE_MODES, enemiesByGold, estimatedGold, gameModeLabel, liveGoldState, nextMlItem } from "../lib/liveLogic";
 import { ROLE_LABELS, championByKey } from "../lib/pregameLogic";
 import { DEFAULT_VERSION, itemIconUrl } from "../lib/staticData";
-import type {
-  AdaptiveRecommendation,
-  ChampionInfo,
-  ItemLookup,
-  LiveGameState,
-  MlRecommendation,
-  ThreatRecommendation,
-} from "../lib/types";
+import type { AdaptiveRecommendation, LiveGameState, MlRecommendation, ThreatRecommendation } from "../lib/records";
+import type { ChampionInfo, ItemLookup } from "../lib/types";
 import { useMounted } from "../lib/useMounted";
 import { useMode } from "../mode";
 import { GlassPanel, LoadingSpinner, ScoreBanner } from "../components/shared";

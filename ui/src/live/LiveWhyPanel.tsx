@@ -1,7 +1,8 @@
 import { formatGameClock, groupDigits, pct, plusIfPositive, signed1 } from "../lib/format";
 import { filterBuildItems } from "../lib/itemRules";
 import { itemIconUrl } from "../lib/staticData";
-import type { ItemLookup, LiveGameState, MlRecommendation } from "../lib/types";
+import type { LiveGameState, MlRecommendation } from "../lib/records";
+import type { ItemLookup } from "../lib/types";
 import { BuildPath } from "../components/BuildPath";
 import { cx } from "../components/shared";
 

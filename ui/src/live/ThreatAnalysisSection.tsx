@@ -1,7 +1,7 @@
 import { useEffect, useState } from "react";
 import { getThreatAnalysis } from "../lib/commands";
 import { BUILD_CLUSTER_LABELS, teamCompParts, threatTier, toThreatAnalysisInput } from "../lib/liveLogic";
-import type { DamageProfile, EnemyState, EnemyThreat, TeamComposition, ThreatAnalysis } from "../lib/types";
+import type { DamageProfile, EnemyState, EnemyThreat, TeamComposition, ThreatAnalysis } from "../lib/records";
 import { cx } from "../components/shared";
 import { useMounted } from "../lib/useMounted";
 

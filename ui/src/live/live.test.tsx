@@ -7,7 +7,15 @@ import { ThreatAnalysisSection, ThreatCard } from "./ThreatAnalysisSection";
 import { LiveGameScreen } from "./LiveGameScreen";
 import { ModeProvider } from "../mode";
 import { fakeBridge } from "../test-bridge";
-import type { AdaptiveItemRecommendation, EnemyState, EnemyThreat, LiveGameState, MlRecommendation } from "../lib/types";
+import type {
+  AdaptiveItemRecommendation,
+  EnemyState,
+  EnemyThreat,
+  EvidenceLevel,
+  LiveGameState,
+  MlRecommendation,
+  ThreatTier,
+} from "../lib/records";
 
 const live = (over: Partial<LiveGameState> = {}): LiveGameState =>
   ({
@@ -64,6 +72,7 @@ describe("adaptive card", () => {
     confidence: 0.734,
     reasoning: "",
     counteredThreats: [],
+    compositionSummary: { physicalRatio: 0, magicRatio: 0, tankCount: 0, assassinCount: 0, dominantPattern: "mixed" },
     recommendationReason: "",
     ...extra,
   });
@@ -128,7 +137,7 @@ describe("adaptive card", () => {
 
 describe("advice cards", () => {
   it("threat card: nothing without categories, an unknown evidence level reads GENERAL", () => {
-    const base = { threatArchetype: "x", threatDisplayName: "Tank", goldBucket: "even", goldDisplay: "Even", evidenceLevel: "Odd", explanation: "e" };
+    const base = { threatArchetype: "x", threatDisplayName: "Tank", goldBucket: "even", goldDisplay: "Even", evidenceLevel: "Odd" as EvidenceLevel, explanation: "e" };
     expect(render(<ThreatRecommendationCard recommendation={{ ...base, categories: [] }} primaryThreatName="A" />).container.innerHTML).toBe("");
     const cat = { category: "a", displayName: "Armor", winrate: 0.5, sampleSize: 0, winrateStderr: 0, deltaVsBaseline: 0 };
     const { container } = render(<ThreatRecommendationCard recommendation={{ ...base, categories: [cat] }} primaryThreatName="A" />);
@@ -181,7 +190,7 @@ describe("threat analysis", () => {
     championId: 1,
     championName: "Zed",
     threatScore: 7.25,
-    threatTier: "unknown",
+    threatTier: "unknown" as ThreatTier,
     buildCluster: "on_hit",
     damageProfile: { physicalRatio: 0.333, magicRatio: 0.333, trueRatio: 0.334, isBurst: false, isHealer: false, isShielder: false },
     tags: ["A", "B", "C"],

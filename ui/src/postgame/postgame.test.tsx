@@ -2,7 +2,7 @@ import { describe, expect, it, vi } from "vitest";
 import { act, render } from "@testing-library/react";
 import { PostGameAnalysis, PostGameScreen } from "./PostGameScreen";
 import { fakeBridge } from "../test-bridge";
-import type { LastMatch, MlRecommendation } from "../lib/types";
+import type { LastMatch, MlRecommendation } from "../lib/records";
 
 const match = (over: Partial<LastMatch> = {}): LastMatch => ({
   gameId: 1,

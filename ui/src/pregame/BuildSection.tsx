@@ -4,7 +4,7 @@ import { getAllItems, pushItemSet, pushRunePage } from "../lib/commands";
 import { componentTimingLabel, formatConfidence, formatItemStats, groupDigits } from "../lib/format";
 import { BASIC_BOOTS_ITEM_ID, COMPONENT_ITEM_NAMES, buildPathEntries } from "../lib/itemRules";
 import { roleLabel } from "../lib/pregameLogic";
-import type { Item, ItemSet, MlRecommendation, RuneRecommendation } from "../lib/types";
+import type { Item, ItemSet, MlRecommendation, RuneRecommendation } from "../lib/records";
 import { cx } from "../components/shared";
 
 export function SubComponentChip({ slot, itemId, items }: { slot: number; itemId: number; items: Map<number, Item> }) {

@@ -1,4 +1,5 @@
-import type { ChampSelectState, ChampionInfo } from "../lib/types";
+import type { ChampSelectState } from "../lib/records";
+import type { ChampionInfo } from "../lib/types";
 import { championByKey, roleLabel } from "../lib/pregameLogic";
 import { championIconUrl, profileIconUrl } from "../lib/staticData";
 import { cx } from "../components/shared";

@@ -1,4 +1,5 @@
-import type { ChampSelectState, ChampionInfo, ItemLookup, MlRecommendation } from "../lib/types";
+import type { ChampSelectState, MlRecommendation } from "../lib/records";
+import type { ChampionInfo, ItemLookup } from "../lib/types";
 import { ENEMY_SLOT_LABELS, ROLE_ORDER, championByKey, roleLabel, teamMembers } from "../lib/pregameLogic";
 import { useMode } from "../mode";
 import { DamageProfileBar, GlassPanel, LoadingSpinner, ScoreBanner } from "../components/shared";

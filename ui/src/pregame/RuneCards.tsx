@@ -4,7 +4,7 @@ import { pushRunePage } from "../lib/commands";
 import { confidenceWord, groupDigits, pct, plusIfPositive, winRateGrade } from "../lib/format";
 import { KEYSTONE_RUNES, MINOR_RUNES, RUNE_TREES, runeTreeIconUrl, spellIcon, spellName, type RuneInfo } from "../lib/runeData";
 import { perkIconUrl } from "../lib/staticData";
-import type { RuneRecommendation, SummonerSpellRecommendation } from "../lib/types";
+import type { RuneRecommendation, SummonerSpellRecommendation } from "../lib/records";
 import { cx } from "../components/shared";
 
 const level = (c: number, medium: number) => (c >= 0.6 ? "high" : c >= medium ? "medium" : "low");

@@ -3,7 +3,8 @@ import { formatDelta, formatPercent, groupDigits, plusIfPositive, signed1 } from
 import { getConfidenceLevel } from "../lib/itemRules";
 import { KEYSTONE_RUNES, RUNE_TREES, spellName } from "../lib/runeData";
 import { championIconUrl, itemIconUrl } from "../lib/staticData";
-import type { ChampionInfo, ItemLookup, MlRecommendation } from "../lib/types";
+import type { MlRecommendation } from "../lib/records";
+import type { ChampionInfo, ItemLookup } from "../lib/types";
 import { cx } from "../components/shared";
 
 const WHY_ROLE_LABELS: Record<string, string> = { TOP: "Top", JUNGLE: "Jungle", MIDDLE: "Mid", BOTTOM: "ADC", UTILITY: "Support" };

@@ -5,7 +5,8 @@ import { ChampSelectTracker } from "./ChampSelectTracker";
 import { RuneRecommendationCard, SummonerRecommendationCard } from "./RuneCards";
 import { WhyModePanel } from "./WhyModePanel";
 import { autoRecommendationRequest, teamMembers } from "../lib/pregameLogic";
-import type { ChampSelectMember, ChampSelectState, ChampionInfo, MlRecommendation, RuneRecommendation } from "../lib/types";
+import type { ChampSelectMember, ChampSelectState, MlRecommendation, RuneRecommendation } from "../lib/records";
+import type { ChampionInfo } from "../lib/types";
 
 const champs = (n: number): ChampionInfo[] => Array.from({ length: n }, (_, i) => ({ id: `C${i}`, key: i + 1, name: `Champ ${i}` }));
 const m = (championId: number, isLocked = true, role: string | null = null): ChampSelectMember => ({ championId, summonerId: 1, isLocked, role });

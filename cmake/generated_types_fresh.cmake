@@ -1,0 +1,21 @@
+# cmake -DGENERATOR=<gen_ui_types> -DOUT=<scratch dir> -DCOMMITTED=<ui/src/lib> -DFILES="records.ts;commands.ts"
+#       -P generated_types_fresh.cmake
+# Regenerates the interface's types into OUT and fails when a committed file differs.
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+execute_process(COMMAND ${GENERATOR} ${OUT} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${GENERATOR} failed (${rc})")
+endif()
+set(stale "")
+foreach(name IN LISTS FILES)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${COMMITTED}/${name} ${OUT}/${name} RESULT_VARIABLE differ)
+  if(NOT differ EQUAL 0)
+    execute_process(COMMAND diff -u ${COMMITTED}/${name} ${OUT}/${name})
+    list(APPEND stale ${COMMITTED}/${name})
+  endif()
+endforeach()
+if(stale)
+  list(JOIN stale " " stale)
+  message(FATAL_ERROR "stale: ${stale}; regenerate with `cmake --build <build dir> --target ui_types`")
+endif()
