@@ -17,7 +17,7 @@
 
 #include "common/json_record.hpp"
 #include "fetch/ddragon/ddragon_records.hpp"
-#include "fetch/meraki/meraki_records.hpp"
+#include "fetch/meraki/meraki_fetch.hpp"
 #include "lcu/lcu_records.hpp"
 #include "live/live_data.hpp"
 
@@ -39,7 +39,10 @@ std::string run(std::string_view reader, std::string_view text) {
   if (reader == "versions") return read_as<std::vector<std::string>>(text);
   if (reader == "ddragon_items") return read_as<DdragonItemResponse>(text);
   if (reader == "ddragon_champions") return read_as<DdragonChampionResponse>(text);
-  if (reader == "meraki_items") return read_as<MerakiItemsDocument>(text);
+  if (reader == "meraki_items") {  // as the item sync reads it
+    auto r = read_meraki_sync_document(text);
+    return r ? std::string() : r.error();
+  }
   if (reader == "current_summoner") return read_as<CurrentSummoner>(text);
   if (reader == "champ_select") return read_as<ChampSelectSession>(text);
   if (reader == "match_history") return read_as<MatchHistoryResponse>(text);

@@ -74,10 +74,32 @@ TEST(MerakiRecords, RulesThatPassAndFail) {
   for (const auto& c : cases) {
     auto r = parse_json_as<MerakiItemsDocument>(c.doc);
     EXPECT_EQ(r.has_value(), c.ok) << c.what << (r ? "" : ": " + r.error());
+    // The sync's entry-by-entry reading accepts and refuses the same documents.
+    auto sync = read_meraki_sync_document(c.doc);
+    EXPECT_EQ(sync.has_value(), c.ok) << c.what;
+    if (!r && !sync) {
+      EXPECT_EQ(sync.error(), r.error()) << c.what;
+    }
   }
   auto later = parse_json_as<MerakiItemsDocument>(R"({"a":{"id":1},"a":{"id":2}})");
   ASSERT_TRUE(later);
   EXPECT_EQ(later->at("a").id, 2u);
+
+  // A later entry of the same name replaces a kept one, even when it is dropped.
+  auto sync = read_meraki_sync_document(R"({
+    "a": {"id": 1, "shop": {"purchasable": true}}, "a": {"id": 2},
+    "b": {"id": 3, "shop": {"purchasable": true}},
+    "c": {"id": 4, "requiredAlly": "Ornn", "shop": {"purchasable": true}},
+    "d": {"id": 5, "removed": true}})");
+  ASSERT_TRUE(sync) << sync.error();
+  ASSERT_EQ(sync->entries.size(), 4u);
+  EXPECT_EQ(sync->entries.at("a").id, 2u);
+  EXPECT_EQ(sync->entries.at("a").kept, nullptr);
+  ASSERT_NE(sync->entries.at("b").kept, nullptr);
+  EXPECT_EQ(sync->entries.at("b").kept->id, 3u);
+  EXPECT_NE(sync->entries.at("c").kept, nullptr);
+  EXPECT_EQ(sync->entries.at("d").kept, nullptr);
+  EXPECT_EQ(sync->upgrades, (MerakiUpgradeIds{2, 3, 5}));  // an ally's item is no upgrade
 }
 
 TEST(MerakiFetch, WritesTheKeptItemsWithTheirFlags) {
