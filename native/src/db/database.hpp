@@ -10,7 +10,7 @@
 
 #include "common/result.hpp"
 #include "common/sqlite.hpp"
-#include "db/errors.hpp"
+#include "db/db_error.hpp"
 #include "records/item.hpp"
 
 namespace korvane {

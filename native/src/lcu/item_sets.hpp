@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "common/result.hpp"
-#include "db/errors.hpp"
+#include "lcu/lcu_error.hpp"
 #include "records/item_set.hpp"
 
 namespace korvane {

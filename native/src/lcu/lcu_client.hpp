@@ -6,8 +6,8 @@
 
 #include "common/result.hpp"
 #include "common/settings.hpp"
-#include "db/errors.hpp"
 #include "http/http.hpp"
+#include "lcu/lcu_error.hpp"
 #include "lcu/lcu_records.hpp"
 #include "records/client.hpp"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/result.hpp"
-#include "db/errors.hpp"
+#include "lcu/lcu_error.hpp"
 
 namespace korvane {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/result.hpp"
-#include "db/errors.hpp"
+#include "lcu/lcu_error.hpp"
 #include "lcu/lcu_records.hpp"
 #include "records/client.hpp"
 

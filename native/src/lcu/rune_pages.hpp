@@ -1,7 +1,7 @@
 #pragma once
 // Writing a rune page into the League client, replacing pages of the same name.
 #include "common/result.hpp"
-#include "db/errors.hpp"
+#include "lcu/lcu_error.hpp"
 #include "records/client.hpp"
 
 namespace korvane {

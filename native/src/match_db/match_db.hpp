@@ -9,7 +9,7 @@
 
 #include "common/result.hpp"
 #include "common/sqlite.hpp"
-#include "db/errors.hpp"
+#include "match_db/match_db_error.hpp"
 
 namespace korvane {
 

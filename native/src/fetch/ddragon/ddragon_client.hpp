@@ -8,8 +8,8 @@
 
 #include "common/result.hpp"
 #include "common/settings.hpp"
-#include "db/errors.hpp"
 #include "fetch/ddragon/ddragon_records.hpp"
+#include "fetch/sync_error.hpp"
 #include "http/http.hpp"
 #include "records/live.hpp"
 
