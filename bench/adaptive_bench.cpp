@@ -10,12 +10,14 @@
 #include <system_error>
 
 #include "app/adaptive_commands.hpp"
+#include "ml_adaptive/adaptive_predict.hpp"
 
 using namespace korvane;
 
 namespace {
 
 std::shared_ptr<LockedAdaptiveModel> g_model;
+std::unique_ptr<AppState> g_state;  // g_model over an in-memory catalogue
 
 LiveGameState bench_state() {
   LiveGameState s;
@@ -40,9 +42,9 @@ LiveGameState bench_state() {
 }
 
 void BM_AdaptiveRecommendation(benchmark::State& st) {
-  const LiveGameState s = bench_state();
+  const GetAdaptiveRecommendationArgs args{bench_state()};
   for (auto _ : st) {
-    auto r = get_adaptive_recommendation(g_model, s);
+    auto r = get_adaptive_recommendation(*g_state, args);
     benchmark::DoNotOptimize(r);
   }
   st.SetItemsProcessed(static_cast<int64_t>(st.iterations()) * 35);  // model runs: 36 minus one owned
@@ -88,9 +90,17 @@ int main(int argc, char** argv) {
                  m.error().message().c_str());
     return 1;
   }
+  auto db = open_item_db_at(":memory:");
+  if (!db) {
+    std::fprintf(stderr, "item database: %s\n", db.error().message().c_str());
+    return 1;
+  }
   g_model = std::make_shared<LockedAdaptiveModel>(std::move(*m));
+  g_state = std::make_unique<AppState>(Settings{}, std::move(*db), MlRecommender{}, ChampionTagMap{},
+                                       ChampionScalingMap{}, g_model, nullptr);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  g_state.reset();
   g_model.reset();
   return 0;
 }

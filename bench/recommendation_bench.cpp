@@ -102,8 +102,10 @@ int main(int argc, char** argv) {
     }
     const std::string suffix = "/" + std::to_string(rows);
     benchmark::RegisterBenchmark(("get_recommendation" + suffix).c_str(), [path, items, rows](benchmark::State& s) {
+      const GetRecommendationArgs args{"MissFortune", "BOTTOM", kEnemies};
       for (auto _ : s) {
-        auto r = get_recommendation(path, items, "MissFortune", "BOTTOM", kEnemies);
+        auto r = open_recommendation_match_db(path).and_then(
+            [&](const MatchDb& matches) { return recommend_from_match_db(matches, items, args); });
         if (!r) {
           s.SkipWithError(r.error().c_str());
           break;

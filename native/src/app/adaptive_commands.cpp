@@ -5,6 +5,7 @@
 
 #include "app/locks.hpp"
 #include "common/text.hpp"
+#include "ml_adaptive/adaptive_predict.hpp"
 
 namespace korvane {
 namespace {
@@ -31,19 +32,21 @@ std::string poisoned_text() {
 
 }  // namespace
 
-Result<AdaptiveRecommendation, std::string> get_adaptive_recommendation(
-    const std::shared_ptr<LockedAdaptiveModel>& model, const LiveGameState& live_state) {
+Result<AdaptiveRecommendation, std::string> get_adaptive_recommendation(AppState& s,
+                                                                        const GetAdaptiveRecommendationArgs& args) {
+  const auto& model = s.adaptive_model;
   if (!model) return err(std::string("Adaptive model not loaded. ONNX model file not found."));
   ModelGuard guard(*model);
   if (model->poisoned) return err(poisoned_text());
   AdaptiveRecommendation r;
-  r.items = predict_adaptive_items(model->model, live_state, 6);
+  r.items = predict_adaptive_items(model->model, args.liveState, 6);
   r.modelVersion = "1.0.0";
-  r.gameContext = game_context(live_state.gameTime, live_state.myGold);
+  r.gameContext = game_context(args.liveState.gameTime, args.liveState.myGold);
   return r;
 }
 
-Result<bool, std::string> check_adaptive_model_available(const std::shared_ptr<LockedAdaptiveModel>& model) {
+Result<bool, std::string> check_adaptive_model_available(AppState& s) {
+  const auto& model = s.adaptive_model;
   if (!model) return false;
   ModelGuard guard(*model);
   if (model->poisoned) return err(poisoned_text());

@@ -1,20 +1,29 @@
 #pragma once
-// Bodies of the adaptive-model commands, run in place on the calling thread.
-#include <memory>
+// The adaptive-model commands, run in place on the calling thread. Without a
+// loaded model no lock is taken; otherwise the model's lock is held for every
+// model run of the call.
 #include <string>
 
+#include "app/app_state.hpp"
+#include "common/json_record.hpp"
 #include "common/result.hpp"
-#include "ml_adaptive/adaptive_model.hpp"
-#include "ml_adaptive/adaptive_predict.hpp"
+#include "records/adaptive.hpp"
 #include "records/live.hpp"
 
 namespace korvane {
 
-// `model` is null when no adaptive model was loaded. The lock is held for every
-// model run of the call.
-Result<AdaptiveRecommendation, std::string> get_adaptive_recommendation(
-    const std::shared_ptr<LockedAdaptiveModel>& model, const LiveGameState& live_state);
+struct GetAdaptiveRecommendationArgs {
+  LiveGameState liveState;
+};
 
-Result<bool, std::string> check_adaptive_model_available(const std::shared_ptr<LockedAdaptiveModel>& model);
+template <>
+struct JsonRecord<GetAdaptiveRecommendationArgs> {
+  static constexpr std::string_view name = "struct GetAdaptiveRecommendationArgs";
+  static constexpr auto fields = std::tuple{field("liveState", &GetAdaptiveRecommendationArgs::liveState)};
+};
+
+Result<AdaptiveRecommendation, std::string> get_adaptive_recommendation(AppState& s,
+                                                                        const GetAdaptiveRecommendationArgs& args);
+Result<bool, std::string> check_adaptive_model_available(AppState& s);
 
 }  // namespace korvane

@@ -1,76 +1,55 @@
 #pragma once
-// Reading a command's named arguments, one after the other: the first key that
+// Reading a command's arguments into its declared record (common/json_record.hpp),
+// the fields one after the other in declaration order: the first key that
 // cannot be read is the one the rejection names, and later keys are not read.
-#include <optional>
+//   a required key absent: "command {name} missing required key {key}"; null goes to its reader
+//   an optional key absent or null: none
+//   a key given twice: its later value; arguments that are not an object: every key absent
+// Every rejection reads "invalid args `{key}` for command `{name}`: {reason}".
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "common/json_reader.hpp"
+#include "common/json_record.hpp"
+#include "common/result.hpp"
 #include "common/text.hpp"
 
 namespace korvane {
 
-class ArgReader {
- public:
-  ArgReader(const JsonValue& args, std::string_view command) : args_(args), command_(command) {}
+namespace args_detail {
 
-  // A required key: absent is the missing-key text; null goes to the reader.
-  template <class F>
-  auto required(std::string_view key, F&& read) -> std::optional<typename decltype(read(std::declval<const JsonValue&>()))::value_type> {
-    using T = typename decltype(read(std::declval<const JsonValue&>()))::value_type;
-    if (error_) return std::nullopt;
-    const JsonValue* v = find(key);
-    if (v == nullptr) {
-      fail(key, fill("command {} missing required key {}", {command_, key}));
-      return std::nullopt;
+template <class T, class M, class Codec>
+Result<void, std::string> read_arg(T& out, const Field<T, M, Codec>& f, const JsonValue& args,
+                                   std::string_view command) {
+  const JsonValue* v = args.kind() == JsonValue::Kind::Object ? args.find(f.key) : nullptr;
+  std::string reason;
+  if (v == nullptr) {
+    if (f.presence != Presence::Required) return {};
+    reason = fill("command {} missing required key {}", {command, f.key});
+  } else {
+    auto r = Field<T, M, Codec>::codec::read(*v);
+    if (r) {
+      out.*(f.member) = std::move(*r);
+      return {};
     }
-    auto r = read(*v);
-    if (!r) {
-      fail(key, r.error());
-      return std::nullopt;
-    }
-    return std::optional<T>(std::move(*r));
+    reason = std::move(r).error();
   }
+  return err(fill("invalid args `{}` for command `{}`: {}", {f.key, command, reason}));
+}
 
-  // An optional key: absent or null is none.
-  template <class F>
-  auto optional(std::string_view key, F&& read)
-      -> std::optional<std::optional<typename decltype(read(std::declval<const JsonValue&>()))::value_type>> {
-    using T = typename decltype(read(std::declval<const JsonValue&>()))::value_type;
-    if (error_) return std::nullopt;
-    const JsonValue* v = find(key);
-    if (v == nullptr || v->is_null()) return std::optional<std::optional<T>>(std::optional<T>{});
-    auto r = read(*v);
-    if (!r) {
-      fail(key, r.error());
-      return std::nullopt;
-    }
-    return std::optional<std::optional<T>>(std::optional<T>(std::move(*r)));
-  }
+}  // namespace args_detail
 
-  bool failed() const { return error_.has_value(); }
-  // "invalid args `{key}` for command `{name}`: {reason}"
-  const std::string& error() const { return *error_; }
-
- private:
-  const JsonValue* find(std::string_view key) const {
-    return args_.kind() == JsonValue::Kind::Object ? args_.find(key) : nullptr;
-  }
-  void fail(std::string_view key, const std::string& reason) {
-    error_ = fill("invalid args `{}` for command `{}`: {}", {key, command_, reason});
-  }
-
-  const JsonValue& args_;
-  std::string_view command_;
-  std::optional<std::string> error_;
-};
-
-// Element readers for lists of integers and texts.
-template <auto Read>
-auto list_of(const JsonValue& v) {
-  using T = typename decltype(Read(v))::value_type;
-  return read_list<T>(v, Read);
+template <DeclaredRecord T>
+Result<T, std::string> read_args(const JsonValue& args, std::string_view command) {
+  T out{};
+  Result<void, std::string> read;
+  std::apply(
+      [&](const auto&... f) { (void)(static_cast<bool>(read = args_detail::read_arg(out, f, args, command)) && ...); },
+      JsonRecord<T>::fields);
+  if (!read) return err(std::move(read).error());
+  return out;
 }
 
 }  // namespace korvane

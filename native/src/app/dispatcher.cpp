@@ -6,263 +6,49 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
-#include "app/adaptive_commands.hpp"
 #include "app/args.hpp"
-#include "app/catalogue_commands.hpp"
-#include "app/engine_commands.hpp"
-#include "app/lcu_commands.hpp"
-#include "app/live_commands.hpp"
-#include "app/ml_commands.hpp"
-#include "app/resources.hpp"
+#include "app/commands.hpp"
 #include "app/runtime.hpp"
-#include "app/sync_commands.hpp"
-#include "app/threat_commands.hpp"
 #include "common/json_record.hpp"
-#include "common/json_writer.hpp"
 #include "http/http.hpp"
-#include "live/live_state_json.hpp"
-#include "ml_adaptive/adaptive_predict.hpp"
-#include "recommendation/recommendation.hpp"
-#include "records/build.hpp"
-#include "records/client.hpp"
-#include "records/model.hpp"
-#include "records/threat.hpp"
 
 namespace korvane {
 namespace {
 
-// The value of a body as the call's answer, or its error text.
-template <class T, class Write>
-Answer answer(Result<T, std::string>&& r, Write&& write) {
-  if (!r) return err(std::move(r).error());
-  return write(*r);
-}
-
-#define KORVANE_ARG(reader, var, ...) \
-  auto var = reader.__VA_ARGS__;      \
-  if (reader.failed()) return err(reader.error())
-
-// ---- task commands ----
-
-Answer cmd_get_threat_recommendation(AppState& s, const JsonValue& args, std::string_view name) {
-  ArgReader a(args, name);
-  KORVANE_ARG(a, role, required("role", read_string));
-  KORVANE_ARG(a, enemy, required("enemyChampionId", read_i64));
-  KORVANE_ARG(a, gold, required("goldDiff", read_i32));
-  return answer(get_threat_recommendation(s.threat_recommender.get(), s.champion_tags, *role, *enemy, *gold),
-                to_json<ThreatRecommendation>);
-}
-
-Answer cmd_get_optimal_build(AppState& s, const JsonValue& args, std::string_view name) {
-  ArgReader a(args, name);
-  KORVANE_ARG(a, me, required("myChampionId", read_i32));
-  KORVANE_ARG(a, enemies, required("enemyChampionIds", list_of<read_i32>));
+// Reads C's arguments, runs its body and writes its answer.
+template <class C>
+Answer run_declared(AppState& s, const JsonValue& json, std::string_view name) {
+  using T = typename C::answer_type;
+  KORVANE_TRY(auto args, read_args<typename C::args_type>(json, name));
   auto r = [&] {
-    auto db = s.db.lock();
-    return get_optimal_build(*db, *me, *enemies);
+    if constexpr (std::is_invocable_v<decltype(C::body), AppState&>) {
+      (void)args;
+      return C::body(s);
+    } else {
+      return C::body(s, std::move(args));
+    }
   }();
-  return answer(std::move(r), to_json<OptimalBuild>);
+  if constexpr (!C::fallible) {
+    return to_json<T>(r);
+  } else {
+    if (!r) return err(std::move(r).error());
+    if constexpr (std::is_void_v<T>)
+      return std::string("null");
+    else
+      return to_json<T>(*r);
+  }
 }
 
-Answer cmd_get_legendary_items(AppState& s, const JsonValue&, std::string_view) {
-  auto r = [&] {
-    auto db = s.db.lock();
-    return get_legendary_items(*db);
-  }();
-  return answer(std::move(r), to_json<std::vector<Item>>);
+template <class... C>
+constexpr std::array<CommandDef, sizeof...(C)> make_table(CommandList<C...>) {
+  return {{CommandDef{C::name, C::in_place, &run_declared<C>, C::shares_answer}...}};
 }
 
-Answer cmd_get_gold_efficiency(AppState& s, const JsonValue& args, std::string_view name) {
-  ArgReader a(args, name);
-  KORVANE_ARG(a, id, required("itemId", read_i32));
-  auto r = [&] {
-    auto db = s.db.lock();
-    return get_gold_efficiency(*db, *id);
-  }();
-  return answer(std::move(r), to_json<float>);
-}
-
-Answer cmd_get_data_status(AppState& s, const JsonValue&, std::string_view) {
-  const DataStatus status = [&] {
-    auto db = s.db.lock();
-    return get_data_status(*db);
-  }();
-  return to_json(status);
-}
-
-Answer cmd_get_threat_analysis(AppState& s, const JsonValue& args, std::string_view name) {
-  ArgReader a(args, name);
-  KORVANE_ARG(a, enemies, required("enemies", read_json<std::vector<ThreatAnalysisInput>>));
-  const ThreatAnalysis analysis = [&] {
-    auto tags = s.champion_tags.lock();
-    auto factors = s.champion_scaling_factors.lock();
-    return get_threat_analysis(std::move(*enemies), *tags, *factors);
-  }();
-  return to_json(analysis);
-}
-
-Answer cmd_get_recommendation(AppState& s, const JsonValue& args, std::string_view name) {
-  ArgReader a(args, name);
-  KORVANE_ARG(a, champion, required("champion", read_string));
-  KORVANE_ARG(a, role, required("role", read_string));
-  KORVANE_ARG(a, enemies, required("enemies", list_of<read_string>));
-  KORVANE_TRY(const auto& match_db, open_recommendation_match_db(resolve_data_paths(s.settings.project_dir)));
-  auto r = [&] {
-    auto db = s.db.lock();
-    return recommend_from_match_db(match_db, *db, *champion, *role, *enemies);
-  }();
-  return answer(std::move(r), to_json<BuildRecommendation>);
-}
-
-Answer cmd_get_all_items(AppState& s, const JsonValue&, std::string_view) {
-  auto r = [&] {
-    auto db = s.db.lock();
-    return get_all_items(*db);
-  }();
-  return answer(std::move(r), to_json<std::vector<Item>>);
-}
-
-Answer cmd_test_engine(AppState& s, const JsonValue&, std::string_view) {
-  auto r = [&] {
-    auto db = s.db.lock();
-    return test_engine(*db);
-  }();
-  return answer(std::move(r), to_json<std::string>);
-}
-
-Answer cmd_get_item(AppState& s, const JsonValue& args, std::string_view name) {
-  ArgReader a(args, name);
-  KORVANE_ARG(a, id, required("itemId", read_i32));
-  auto r = [&] {
-    auto db = s.db.lock();
-    return get_item(*db, *id);
-  }();
-  return answer(std::move(r), to_json<std::optional<Item>>);
-}
-
-Answer cmd_poll_live_game(AppState& s, const JsonValue&, std::string_view) {
-  const LiveGameState state = poll_live_game(s);
-  return to_json(state);
-}
-
-Answer cmd_connect_to_lcu(AppState& s, const JsonValue&, std::string_view) {
-  return to_json(connect_to_lcu(s));
-}
-
-Answer cmd_push_rune_page(AppState& s, const JsonValue& args, std::string_view name) {
-  ArgReader a(args, name);
-  KORVANE_ARG(a, page_name, required("name", read_string));
-  KORVANE_ARG(a, primary, required("primaryStyle", read_u32));
-  KORVANE_ARG(a, secondary, required("secondaryStyle", read_u32));
-  KORVANE_ARG(a, selections, required("selections", list_of<read_u32>));
-  KORVANE_ARG(a, shards, optional("statShards", list_of<read_u32>));
-  auto r = push_rune_page(s, std::move(*page_name), *primary, *secondary, std::move(*selections), std::move(*shards));
-  if (!r) return err(std::move(r).error());
-  return std::string("null");
-}
-
-Answer cmd_check_live_game(AppState& s, const JsonValue&, std::string_view) {
-  return to_json(check_live_game(s));
-}
-
-Answer cmd_sync_items_meraki(AppState& s, const JsonValue&, std::string_view) {
-  return answer(sync_items_meraki(s), to_json<uint64_t>);
-}
-
-Answer cmd_get_connection_status(AppState& s, const JsonValue&, std::string_view) {
-  return to_json(get_connection_status(s));
-}
-
-Answer cmd_poll_champ_select(AppState& s, const JsonValue&, std::string_view) {
-  const ChampSelectState state = poll_champ_select(s);
-  return to_json(state);
-}
-
-Answer cmd_sync_items(AppState& s, const JsonValue&, std::string_view) {
-  return answer(sync_items(s), to_json<uint64_t>);
-}
-
-Answer cmd_push_item_set(AppState& s, const JsonValue& args, std::string_view name) {
-  ArgReader a(args, name);
-  KORVANE_ARG(a, set, required("itemSet", read_json<ItemSet>));
-  auto r = push_item_set(s, *set);
-  if (!r) return err(std::move(r).error());
-  return std::string("null");
-}
-
-Answer cmd_get_current_champion(AppState& s, const JsonValue&, std::string_view) {
-  return answer(get_current_champion(s), to_json<std::optional<int64_t>>);
-}
-
-Answer cmd_check_lcu_available(AppState& s, const JsonValue&, std::string_view) {
-  return to_json(check_lcu_available(s.settings));
-}
-
-Answer cmd_get_last_match(AppState& s, const JsonValue&, std::string_view) {
-  return answer(get_last_match(s), to_json<std::optional<LastMatch>>);
-}
-
-// ---- in-place commands ----
-
-Answer cmd_get_ml_recommendation(AppState& s, const JsonValue& args, std::string_view name) {
-  ArgReader a(args, name);
-  KORVANE_ARG(a, champion, required("championId", read_i64));
-  KORVANE_ARG(a, role, required("role", read_string));
-  KORVANE_ARG(a, enemies, required("enemies", list_of<read_string>));
-  KORVANE_ARG(a, current, required("currentItems", list_of<read_i64>));
-  KORVANE_ARG(a, enemy_ids, optional("enemyChampionIds", list_of<read_i64>));
-  KORVANE_ARG(a, game_state, optional("gameState", read_string));
-  return to_json(
-      get_ml_recommendation(s.ml_recommender, *champion, *role, *enemies, *current, *enemy_ids, *game_state));
-}
-
-Answer cmd_get_adaptive_recommendation(AppState& s, const JsonValue& args, std::string_view name) {
-  ArgReader a(args, name);
-  KORVANE_ARG(a, live, required("liveState", read_live_game_state));
-  return answer(get_adaptive_recommendation(s.adaptive_model, *live), to_json<AdaptiveRecommendation>);
-}
-
-Answer cmd_check_adaptive_model_available(AppState& s, const JsonValue&, std::string_view) {
-  return answer(check_adaptive_model_available(s.adaptive_model), to_json<bool>);
-}
-
-Answer cmd_check_threat_recommender_available(AppState& s, const JsonValue&, std::string_view) {
-  return to_json(s.threat_recommender != nullptr);
-}
-
-#undef KORVANE_ARG
-
-constexpr std::array<CommandDef, 26> kCommands{{
-    {"get_threat_recommendation", false, cmd_get_threat_recommendation},
-    {"get_optimal_build", false, cmd_get_optimal_build},
-    {"get_legendary_items", false, cmd_get_legendary_items},
-    {"get_gold_efficiency", false, cmd_get_gold_efficiency},
-    {"get_data_status", false, cmd_get_data_status},
-    {"get_threat_analysis", false, cmd_get_threat_analysis},
-    {"get_recommendation", false, cmd_get_recommendation},
-    {"get_last_match", false, cmd_get_last_match},
-    {"get_all_items", false, cmd_get_all_items},
-    {"test_engine", false, cmd_test_engine},
-    {"get_item", false, cmd_get_item},
-    {"poll_live_game", false, cmd_poll_live_game, true},
-    {"connect_to_lcu", false, cmd_connect_to_lcu},
-    {"push_rune_page", false, cmd_push_rune_page},
-    {"check_live_game", false, cmd_check_live_game, true},
-    {"sync_items_meraki", false, cmd_sync_items_meraki},
-    {"get_connection_status", false, cmd_get_connection_status, true},
-    {"poll_champ_select", false, cmd_poll_champ_select, true},
-    {"sync_items", false, cmd_sync_items},
-    {"push_item_set", false, cmd_push_item_set},
-    {"get_current_champion", false, cmd_get_current_champion},
-    {"check_lcu_available", false, cmd_check_lcu_available},
-    {"get_ml_recommendation", true, cmd_get_ml_recommendation},
-    {"get_adaptive_recommendation", true, cmd_get_adaptive_recommendation},
-    {"check_adaptive_model_available", true, cmd_check_adaptive_model_available},
-    {"check_threat_recommender_available", true, cmd_check_threat_recommender_available},
-}};
+constexpr auto kCommands = make_table(Commands{});
 
 std::string closing_text(std::string_view name) {
   return fill("Command {} cancelled: the program is closing", {name});

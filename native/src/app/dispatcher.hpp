@@ -1,5 +1,6 @@
 #pragma once
-// The command dispatcher: 26 names, four run in place, the others as tasks.
+// The command dispatcher over the table of app/commands.hpp: 26 names, four
+// run in place, the others as tasks.
 #include <memory>
 #include <span>
 #include <string>
@@ -24,7 +25,8 @@ struct CommandDef {
   bool shares_answer = false;
 };
 
-// Every command, in-place ones last.
+// Every command, in-place ones last; `run` reads the arguments, runs the body
+// and writes the answer.
 std::span<const CommandDef> command_table();
 // Exact, case-sensitive match; null for an unknown name.
 const CommandDef* find_command(std::string_view name);

@@ -3,8 +3,8 @@
 #include <map>
 #include <utility>
 
+#include "app/resources.hpp"
 #include "common/text.hpp"
-#include "match_db/match_db.hpp"
 
 namespace korvane {
 namespace {
@@ -40,8 +40,7 @@ Result<MatchDb, std::string> open_recommendation_match_db(const std::filesystem:
 }
 
 Result<BuildRecommendation, std::string> recommend_from_match_db(const MatchDb& match_db, const Database& db,
-                                                                 const std::string& champion, const std::string& role,
-                                                                 const std::vector<std::string>& enemies) {
+                                                                 const GetRecommendationArgs& args) {
   KORVANE_TRY(auto items, list_items(db).transform_error(&DbError::message));
   if (items.empty()) return err(std::string("No items in database. Click 'Sync Items' first."));
   const ItemMap item_map = to_item_map(std::move(items));
@@ -57,32 +56,30 @@ Result<BuildRecommendation, std::string> recommend_from_match_db(const MatchDb& 
   config.max_items = 3;
   config.min_matchup_games = 2;
   config.popular_weight = 0.5f;
-  return recommend_build(champion, role, enemies, match_db, item_map, profile_map, config);
+  return recommend_build(args.champion, args.role, args.enemies, match_db, item_map, profile_map, config);
 }
 
-Result<BuildRecommendation, std::string> get_recommendation(const std::filesystem::path& match_db_path,
-                                                            const Database& db, const std::string& champion,
-                                                            const std::string& role,
-                                                            const std::vector<std::string>& enemies) {
-  KORVANE_TRY(const auto& match_db, open_recommendation_match_db(match_db_path));
-  return recommend_from_match_db(match_db, db, champion, role, enemies);
+Result<BuildRecommendation, std::string> get_recommendation(AppState& s, const GetRecommendationArgs& args) {
+  KORVANE_TRY(const auto& match_db, open_recommendation_match_db(resolve_data_paths(s.settings.project_dir)));
+  auto db = s.db.lock();
+  return recommend_from_match_db(match_db, *db, args);
 }
 
-Result<float, std::string> get_gold_efficiency(const Database& db, int32_t itemId) {
-  KORVANE_TRY(const auto& item, get_item_by_id(db, itemId).transform_error(&DbError::message));
-  if (!item) return err(fill("Item {} not found", {to_decimal(itemId)}));
+Result<float, std::string> get_gold_efficiency(AppState& s, ItemIdArgs args) {
+  auto db = s.db.lock();
+  KORVANE_TRY(const auto& item, get_item_by_id(*db, args.itemId).transform_error(&DbError::message));
+  if (!item) return err(fill("Item {} not found", {to_decimal(args.itemId)}));
   return gold_efficiency(StatGoldValues{}, *item);
 }
 
-Result<OptimalBuild, std::string> get_optimal_build(const Database& db, int32_t myChampionId,
-                                                    const std::vector<int32_t>& enemyChampionIds) {
-  (void)myChampionId;
-  (void)enemyChampionIds;
-  return default_build(db);
+Result<OptimalBuild, std::string> get_optimal_build(AppState& s, const GetOptimalBuildArgs&) {
+  auto db = s.db.lock();
+  return default_build(*db);
 }
 
-Result<std::string, std::string> test_engine(const Database& db) {
-  KORVANE_TRY(const auto& build, default_build(db));
+Result<std::string, std::string> test_engine(AppState& s) {
+  auto db = s.db.lock();
+  KORVANE_TRY(const auto& build, default_build(*db));
   return fill("Generated build with {} items, total cost: {}",
               {to_decimal(uint64_t{build.items.size()}), to_decimal(build.total_cost)});
 }

@@ -16,8 +16,8 @@ const char* kNotConnected = "Not connected to League Client";
 
 }  // namespace
 
-bool check_lcu_available(const Settings& settings) {
-  return find_lockfile(settings.lockfile_candidates).has_value();
+bool check_lcu_available(AppState& s) {
+  return find_lockfile(s.settings.lockfile_candidates).has_value();
 }
 
 ConnectionStatus connect_to_lcu(AppState& s) {
@@ -43,10 +43,10 @@ ChampSelectState poll_champ_select(AppState& s) {
   return get_champ_select_state(**lcu);
 }
 
-Result<void, std::string> push_item_set(AppState& s, const ItemSet& set) {
+Result<void, std::string> push_item_set(AppState& s, const PushItemSetArgs& args) {
   auto lcu = s.lcu_client.lock();
   if (!*lcu) return err(std::string(kNotConnected));
-  if (auto r = import_item_set(**lcu, set); !r) return err(r.error().message());
+  if (auto r = import_item_set(**lcu, args.itemSet); !r) return err(r.error().message());
   return {};
 }
 
@@ -66,17 +66,16 @@ Result<std::optional<LastMatch>, std::string> get_last_match(AppState& s) {
   return std::optional<LastMatch>(std::move(matches->front()));
 }
 
-Result<void, std::string> push_rune_page(AppState& s, std::string name, uint32_t primaryStyle,
-                                         uint32_t secondaryStyle, std::vector<uint32_t> selections,
-                                         std::optional<std::vector<uint32_t>> statShards) {
+Result<void, std::string> push_rune_page(AppState& s, PushRunePageArgs args) {
   auto lcu = s.lcu_client.lock();
   if (!*lcu) return err(std::string(kNotConnected));
   RunePage page;
-  page.name = std::move(name);
-  page.primaryStyleId = primaryStyle;
-  page.subStyleId = secondaryStyle;
-  page.selectedPerkIds = std::move(selections);
-  const std::vector<uint32_t> shards = statShards ? std::move(*statShards) : std::vector<uint32_t>{5008, 5008, 5011};
+  page.name = std::move(args.name);
+  page.primaryStyleId = args.primaryStyle;
+  page.subStyleId = args.secondaryStyle;
+  page.selectedPerkIds = std::move(args.selections);
+  const std::vector<uint32_t> shards =
+      args.statShards ? std::move(*args.statShards) : std::vector<uint32_t>{5008, 5008, 5011};
   page.selectedPerkIds.insert(page.selectedPerkIds.end(), shards.begin(), shards.end());
   page.current = true;
   if (auto r = import_rune_page(**lcu, page); !r) return err(r.error().message());

@@ -4,16 +4,12 @@
 
 namespace korvane {
 
-MlRecommendation get_ml_recommendation(const MlRecommender& recommender, int64_t championId, const std::string& role,
-                                       const std::vector<std::string>& enemies,
-                                       const std::vector<int64_t>& currentItems,
-                                       const std::optional<std::vector<int64_t>>& enemyChampionIds,
-                                       const std::optional<std::string>& gameState) {
+MlRecommendation get_ml_recommendation(AppState& s, const GetMlRecommendationArgs& args) {
   constexpr size_t kCount = 6;
-  if (enemyChampionIds)
-    return recommend_with_context(recommender, championId, role, enemies, currentItems, kCount, *enemyChampionIds,
-                                  gameState);
-  return recommend_items(recommender, championId, role, enemies, currentItems, kCount);
+  if (args.enemyChampionIds)
+    return recommend_with_context(s.ml_recommender, args.championId, args.role, args.enemies, args.currentItems, kCount,
+                                  *args.enemyChampionIds, args.gameState);
+  return recommend_items(s.ml_recommender, args.championId, args.role, args.enemies, args.currentItems, kCount);
 }
 
 }  // namespace korvane

@@ -68,30 +68,33 @@ void classify_build_archetype(const std::vector<ThreatEnemy>& enemies, EnemyThre
     threat.buildCluster.reset();
 }
 
-ThreatAnalysis get_threat_analysis(std::vector<ThreatAnalysisInput> enemies, const ChampionTagMap& champion_tags,
-                                   const ChampionScalingMap& champion_scaling_factors) {
+ThreatAnalysis get_threat_analysis(AppState& s, GetThreatAnalysisArgs args) {
+  auto tags = s.champion_tags.lock();
+  auto factors = s.champion_scaling_factors.lock();
   std::vector<ThreatEnemy> list;
-  list.reserve(enemies.size());
-  for (auto& in : enemies) list.push_back(to_threat_enemy(std::move(in)));
-  ThreatAnalysis out = analyze_enemy_threats(list, champion_tags, champion_scaling_factors);
+  list.reserve(args.enemies.size());
+  for (auto& in : args.enemies) list.push_back(to_threat_enemy(std::move(in)));
+  ThreatAnalysis out = analyze_enemy_threats(list, *tags, *factors);
   if (out.primary) classify_build_archetype(list, *out.primary);
   for (auto& t : out.secondary) classify_build_archetype(list, t);
   for (auto& t : out.lowThreat) classify_build_archetype(list, t);
   return out;
 }
 
-Result<ThreatRecommendation, std::string> get_threat_recommendation(PoisonLocked<ThreatRecommender>* recommender,
-                                                                    FairLocked<ChampionTagMap>& champion_tags,
-                                                                    std::string_view role, int64_t enemy_champion_id,
-                                                                    int32_t gold_diff) {
-  if (recommender == nullptr) return err(std::string("Threat recommender not available"));
-  auto tags = champion_tags.lock();
+Result<ThreatRecommendation, std::string> get_threat_recommendation(AppState& s,
+                                                                    const GetThreatRecommendationArgs& args) {
+  if (s.threat_recommender == nullptr) return err(std::string("Threat recommender not available"));
+  auto tags = s.champion_tags.lock();
   static const std::vector<std::string> no_tags;
-  auto it = tags->find(to_decimal(enemy_champion_id));
+  auto it = tags->find(to_decimal(args.enemyChampionId));
   const std::string archetype = classify_threat_archetype(it == tags->end() ? no_tags : it->second);
-  auto rec = recommender->lock();
+  auto rec = s.threat_recommender->lock();
   if (rec.poisoned()) return err(fill("Failed to lock threat recommender: {}", {kPoisonedLockText}));
-  return recommend_for_threat(*rec, role, archetype, gold_diff);
+  return recommend_for_threat(*rec, args.role, archetype, args.goldDiff);
+}
+
+bool check_threat_recommender_available(AppState& s) {
+  return s.threat_recommender != nullptr;
 }
 
 }  // namespace korvane

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/app_fixture.hpp"
 #include "support/test_models.hpp"
 
 using namespace korvane;
+using korvane::test::AppFixture;
 
 namespace {
 
@@ -17,18 +19,19 @@ std::shared_ptr<LockedAdaptiveModel> load(const char* name) {
 }  // namespace
 
 TEST(adaptive_commands, without_a_model) {
-  const std::shared_ptr<LockedAdaptiveModel> none;
-  auto r = get_adaptive_recommendation(none, LiveGameState{});
+  AppFixture none;
+  auto r = get_adaptive_recommendation(*none.state, {LiveGameState{}});
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error(), "Adaptive model not loaded. ONNX model file not found.");
-  auto available = check_adaptive_model_available(none);
+  auto available = check_adaptive_model_available(*none.state);
   ASSERT_TRUE(available);
   EXPECT_FALSE(*available);
 }
 
 TEST(adaptive_commands, with_a_model) {
   const auto model = load("item_cost");
-  auto available = check_adaptive_model_available(model);
+  AppFixture f({}, {}, nullptr, model);
+  auto available = check_adaptive_model_available(*f.state);
   ASSERT_TRUE(available);
   EXPECT_TRUE(*available);
 
@@ -36,7 +39,7 @@ TEST(adaptive_commands, with_a_model) {
   s.gameTime = 900;
   s.myGold = 6000;
   s.myItems = {3072};
-  auto r = get_adaptive_recommendation(model, s);
+  auto r = get_adaptive_recommendation(*f.state, {s});
   ASSERT_TRUE(r) << r.error();
   ASSERT_EQ(r->items.size(), 6u);
   EXPECT_EQ(r->items[0].itemId, 3089);
@@ -46,7 +49,7 @@ TEST(adaptive_commands, with_a_model) {
 
   // Every candidate owned: an empty list with the usual record around it.
   s.myItems.assign(model->model.candidate_items.begin(), model->model.candidate_items.end());
-  auto empty = get_adaptive_recommendation(model, s);
+  auto empty = get_adaptive_recommendation(*f.state, {s});
   ASSERT_TRUE(empty);
   EXPECT_EQ(to_json(*empty),
             "{\"items\":[],\"modelVersion\":\"1.0.0\",\"gameContext\":{\"gamePhase\":\"mid\",\"goldState\":\"even\"}}");

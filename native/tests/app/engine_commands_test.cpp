@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "app/app_fixture.hpp"
 #include "support/match_fixture.hpp"
 #include "support/temp_dir.hpp"
 
 using namespace korvane;
+using korvane::test::AppFixture;
 using korvane::test::make_item;
 using korvane::test::MatchFixture;
 using korvane::test::TempDir;
@@ -30,6 +32,12 @@ struct ItemDb {
 void add_matches(MatchFixture& f) {
   for (int i = 0; i < 5; ++i) f.match("Lux", 100, 800 + i, 100, 1000 + i);
   for (int i = 0; i < 4; ++i) f.match("Zed", 0, 1000, 0, 1000);
+}
+
+// Both halves of get_recommendation, for Jayce in the top lane against Lux and Zed.
+Result<BuildRecommendation, std::string> recommend(const std::filesystem::path& match_db, const Database& db) {
+  KORVANE_TRY(const auto& matches, open_recommendation_match_db(match_db));
+  return recommend_from_match_db(matches, db, {"Jayce", "TOP", {"Lux", "Zed"}});
 }
 
 }  // namespace
@@ -75,7 +83,7 @@ TEST(engine_commands, get_recommendation_checks_in_order) {
        "Sylas (MIDDLE)"},
   };
   for (const auto& r : rows) {
-    auto rec = get_recommendation(r.path, *r.db, "Jayce", "TOP", {"Lux", "Zed"});
+    auto rec = recommend(r.path, *r.db);
     ASSERT_FALSE(rec) << r.expected;
     EXPECT_EQ(rec.error(), r.expected);
   }
@@ -91,7 +99,7 @@ TEST(engine_commands, get_recommendation_answers) {
   f.matchup("Jayce", "TOP", "Lux", 3071, 30, 61);
   add_matches(f);
 
-  auto rec = get_recommendation(f.path(), items.db, "Jayce", "TOP", {"Lux", "Zed"});
+  auto rec = recommend(f.path(), items.db);
   ASSERT_TRUE(rec) << rec.error();
   EXPECT_EQ(rec->champion_name, "Jayce");
   EXPECT_EQ(rec->role, "TOP");
@@ -116,45 +124,46 @@ TEST(engine_commands, get_recommendation_answers) {
 }
 
 TEST(engine_commands, gold_efficiency) {
-  ItemDb items;
+  AppFixture f;
   Item sword = make_item(1038, "B. F. Sword", ItemCategory::Basic, 1300);
   sword.stats.attack_damage = 40;
-  items.add(sword);
-  auto e = get_gold_efficiency(items.db, 1038);
+  ASSERT_TRUE(upsert_item(*f.items, sword));
+  auto e = get_gold_efficiency(*f.state, {1038});
   ASSERT_TRUE(e) << e.error();
   EXPECT_NEAR(*e, 107.69f, 0.005f);
   for (int32_t id : {7, -3}) {
-    auto missing = get_gold_efficiency(items.db, id);
+    auto missing = get_gold_efficiency(*f.state, {id});
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error(), "Item " + std::to_string(id) + " not found");
   }
 }
 
 TEST(engine_commands, optimal_build_and_test_engine) {
-  ItemDb items;
+  AppFixture f;
   {
-    ItemDb empty;
-    auto b = get_optimal_build(empty.db, 1, {2, 3});
+    AppFixture empty;
+    auto b = get_optimal_build(*empty.state, {1, {2, 3}});
     ASSERT_TRUE(b);
     EXPECT_TRUE(b->items.empty());
-    auto t = test_engine(empty.db);
+    auto t = test_engine(*empty.state);
     ASSERT_TRUE(t);
     EXPECT_EQ(*t, "Generated build with 0 items, total cost: 0");
   }
+  const auto add = [&](const Item& i) { ASSERT_TRUE(upsert_item(*f.items, i)); };
   // Ascending ids, legendary, purchasable, 2000 gold or more, within 20000.
-  items.add(make_item(1001, "Boots", ItemCategory::Boots, 3000));
-  items.add(make_item(3001, "Cheap", ItemCategory::Legendary, 1999));
+  add(make_item(1001, "Boots", ItemCategory::Boots, 3000));
+  add(make_item(3001, "Cheap", ItemCategory::Legendary, 1999));
   Item closed = make_item(3002, "Closed", ItemCategory::Legendary, 3000);
   closed.gold.purchasable = false;
-  items.add(closed);
-  for (int32_t id = 3003; id <= 3010; ++id) items.add(make_item(id, "L", ItemCategory::Legendary, 3500));
-  auto b = get_optimal_build(items.db, 103, {1, 2});
+  add(closed);
+  for (int32_t id = 3003; id <= 3010; ++id) add(make_item(id, "L", ItemCategory::Legendary, 3500));
+  auto b = get_optimal_build(*f.state, {103, {1, 2}});
   ASSERT_TRUE(b) << b.error();
   std::vector<int32_t> ids;
   for (const auto& i : b->items) ids.push_back(i.id);
   EXPECT_EQ(ids, (std::vector<int32_t>{3003, 3004, 3005, 3006, 3007}));  // a sixth would cost 21000
   EXPECT_EQ(b->total_cost, 17500);
-  auto t = test_engine(items.db);
+  auto t = test_engine(*f.state);
   ASSERT_TRUE(t);
   EXPECT_EQ(*t, "Generated build with 5 items, total cost: 17500");
 }

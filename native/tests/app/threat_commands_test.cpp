@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "app/app_fixture.hpp"
 #include "common/json_writer.hpp"
 #include "support/temp_dir.hpp"
 
 using namespace korvane;
+using korvane::test::AppFixture;
 
 namespace {
 
@@ -63,9 +65,10 @@ TEST(threat_commands, analysis) {
   };
   ChampionTagMap tags{{"238", {"Assassin"}}, {"12", {"Tank", "Support"}}};
   ChampionScalingMap scaling{{"238", 1.2}};
+  AppFixture f(tags, scaling);
   const std::string neutral =
       R"({"physicalRatio":0.0,"magicRatio":0.0,"trueRatio":0.0,"isBurst":false,"isHealer":false,"isShielder":false})";
-  EXPECT_EQ(to_json(get_threat_analysis(in, tags, scaling)),
+  EXPECT_EQ(to_json(get_threat_analysis(*f.state, {in})),
             R"({"primary":{"championId":238,"championName":"Zed","threatScore":)" + f64((2.0 + 9.0) * 1.2 * 1.2) +
                 R"(,"threatTier":"fed","buildCluster":"lethality","damageProfile":)" + neutral +
                 R"(,"tags":["Assassin"],"scalingFactor":1.2},"secondary":[],"lowThreat":[{"championId":12,)"
@@ -81,7 +84,8 @@ TEST(threat_commands, analysis) {
       {7, "B", "TOP", 2, 0, 0, 1000, {3083}},
       {8, "C", "TOP", 0, 0, 0, 1000, {3116}},
   };
-  auto a = get_threat_analysis(neg, {}, {});
+  AppFixture plain;
+  auto a = get_threat_analysis(*plain.state, {neg});
   ASSERT_TRUE(a.primary);
   EXPECT_EQ(a.primary->championId, 7);
   EXPECT_EQ(a.primary->buildCluster, "tank");
@@ -94,8 +98,9 @@ TEST(threat_commands, analysis) {
 }
 
 TEST(threat_commands, recommendation) {
-  FairLocked<ChampionTagMap> tags(ChampionTagMap{{"-7", {"Mage", "Assassin"}}, {"55", {}}});
-  auto absent = get_threat_recommendation(nullptr, tags, "MIDDLE", -7, 0);
+  const ChampionTagMap tags{{"-7", {"Mage", "Assassin"}}, {"55", {}}};
+  AppFixture without(tags);
+  auto absent = get_threat_recommendation(*without.state, {"MIDDLE", -7, 0});
   ASSERT_FALSE(absent);
   EXPECT_EQ(absent.error(), "Threat recommender not available");
 
@@ -103,7 +108,7 @@ TEST(threat_commands, recommendation) {
   test::write_file(dir / "threat_stats.db", "");  // a database without tables
   auto rec = open_threat_recommender((dir / "threat_stats.db").string());
   ASSERT_TRUE(rec) << rec.error().message;
-  PoisonLocked<ThreatRecommender> locked(std::move(*rec));
+  AppFixture f(tags, {}, std::make_unique<PoisonLocked<ThreatRecommender>>(std::move(*rec)));
 
   struct Row {
     int64_t id;
@@ -116,7 +121,7 @@ TEST(threat_commands, recommendation) {
       {7, "ad_bruiser", "Limited data for JUNGLE vs AD Bruiser (behind)"},
   };
   for (const auto& r : rows) {
-    auto out = get_threat_recommendation(&locked, tags, "JUNGLE", r.id, -1000);
+    auto out = get_threat_recommendation(*f.state, {"JUNGLE", r.id, -1000});
     ASSERT_TRUE(out) << r.id;
     EXPECT_EQ(out->threat_archetype, r.archetype) << r.id;
     EXPECT_EQ(out->gold_bucket, "even");
