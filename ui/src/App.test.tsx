@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import { act, render } from "@testing-library/react";
 import { App } from "./App";
-import { ModeProvider } from "./mode";
+import { ModeProvider } from "./ModeProvider";
 import { fakeBridge } from "./test-bridge";
 
 const champion = (id: string, key: string, name: string) => ({ id, key, name });

@@ -2,7 +2,7 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import "./styles.css";
 import { App } from "./App";
-import { ModeProvider } from "./mode";
+import { ModeProvider } from "./ModeProvider";
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>

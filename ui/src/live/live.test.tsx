@@ -5,7 +5,7 @@ import { ThreatRecommendationCard, SituationalAdviceCard } from "./AdviceCards";
 import { LiveWhyPanel } from "./LiveWhyPanel";
 import { ThreatAnalysisSection, ThreatCard } from "./ThreatAnalysisSection";
 import { LiveGameScreen } from "./LiveGameScreen";
-import { ModeProvider } from "../mode";
+import { ModeProvider } from "../ModeProvider";
 import { fakeBridge } from "../test-bridge";
 import type {
   AdaptiveItemRecommendation,
