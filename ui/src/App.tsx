@@ -1,19 +1,20 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import { errorText } from "./bridge";
-import { checkLiveGame, getAllItems, getDataStatus, getMlRecommendation } from "./lib/commands";
+import { checkLiveGame, getAllItems, getDataStatus } from "./lib/commands";
 import { useChampSelectPolling, useLiveGamePolling } from "./lib/polling";
-import { DEFAULT_ENEMIES, DEFAULT_MY_CHAMPION, autoRecommendationRequest, phaseIndex } from "./lib/pregameLogic";
-import { getStoredRecommendation, storeRecommendation } from "./lib/recommendationStorage";
+import { phaseIndex } from "./lib/pregameLogic";
+import { getStoredRecommendation } from "./lib/recommendationStorage";
 import { DEFAULT_VERSION, fetchChampions, fetchVersions } from "./lib/staticData";
-import type { Item, MlRecommendation } from "./lib/records";
+import type { Item, LivePollingState } from "./lib/records";
 import type { ChampionInfo } from "./lib/types";
 import { useMode } from "./mode";
 import { ErrorBoundary } from "./ErrorBoundary";
 import { LcuStatus, type SourceMode } from "./header/LcuStatus";
 import { ModeToggle, PhaseIndicator } from "./header/ModeToggle";
 import { SyncBanner } from "./header/SyncBanner";
-import { LoadingSpinner, cx } from "./components/shared";
+import { LoadingSpinner } from "./components/shared";
+import { cx } from "./lib/classNames";
 import { PreGameScreen } from "./pregame/PreGameScreen";
+import { usePreGame } from "./pregame/usePreGame";
 import { LiveGameScreen } from "./live/LiveGameScreen";
 import { PostGameScreen } from "./postgame/PostGameScreen";
 
@@ -23,24 +24,25 @@ export function App() {
   const { mode, setMode } = useMode();
   const [champions, setChampions] = useState<ChampionInfo[]>([]);
   const [itemCount, setItemCount] = useState<number | null>(null);
-  const [myChampion, setMyChampion] = useState<ChampionInfo | null>(null);
-  const [enemies, setEnemies] = useState<(ChampionInfo | null)[]>([null, null, null, null, null]);
-  const [generating, setGenerating] = useState(false);
   const [sourceMode, setSourceMode] = useState<SourceMode>("manual");
-  const [manualRole, setManualRole] = useState("TOP");
-  const [mlRecommendation, setMlRecommendation] = useState<MlRecommendation | null>(null);
-  const [mlLoading, setMlLoading] = useState(false);
-  const [mlError, setMlError] = useState<string | null>(null);
   const [ddragonVersion, setDdragonVersion] = useState(DEFAULT_VERSION);
   const [activeTab, setActiveTab] = useState<Tab>("pregame");
   const [itemLookup, setItemLookup] = useState<Map<number, Item>>(new Map());
   const wasConnected = useRef(false);
 
   const { state: champSelectState } = useChampSelectPolling(sourceMode === "lcu");
-  const { state: liveState, isPolling, startPolling } = useLiveGamePolling();
+  // The game's start shows the Live tab; its end the Post-Game tab when a build was stored, else Pre-Game.
+  const onPollingState = useCallback((pollingState: LivePollingState) => {
+    const connected = pollingState === "connected";
+    if (connected) setActiveTab("live");
+    else if (wasConnected.current) setActiveTab(getStoredRecommendation() ? "postgame" : "pregame");
+    wasConnected.current = connected;
+  }, []);
+  const { state: liveState, isPolling, startPolling } = useLiveGamePolling(onPollingState);
+  const pregame = usePreGame({ sourceMode, champSelectState, champions, itemCount });
+  const { applyDefaults } = pregame;
 
   const championLookup = useMemo(() => new Map(champions.map((c) => [c.key, c])), [champions]);
-  const canGenerate = !!myChampion && enemies.some(Boolean) && typeof itemCount === "number" && itemCount > 0;
 
   const refreshDataStatus = useCallback(() => {
     getDataStatus().then(
@@ -66,10 +68,7 @@ export function App() {
     fetchChampions().then(
       (list) => {
         setChampions(list);
-        const mf = list.find((c) => c.id === DEFAULT_MY_CHAMPION);
-        if (mf) setMyChampion(mf);
-        setManualRole("BOTTOM");
-        setEnemies(DEFAULT_ENEMIES.map((d) => list.find((c) => c.id === d || c.name === d) ?? null));
+        applyDefaults(list);
         fetchVersions().then(
           (versions) => {
             if (Array.isArray(versions) && versions.length) setDdragonVersion(String(versions[0]));
@@ -84,54 +83,7 @@ export function App() {
       (items) => setItemLookup(new Map(items.map((i) => [i.id, i]))),
       (err) => console.error("Failed to load items:", err),
     );
-  }, [refreshDataStatus, startPolling]);
-
-  const setEnemy = useCallback((index: number, champion: ChampionInfo | null) => {
-    setEnemies((prev) => prev.map((e, i) => (i === index ? champion : e)));
-  }, []);
-
-  const onGenerate = async () => {
-    if (!myChampion) return;
-    setGenerating(true);
-    setMlError(null);
-    setMlRecommendation(null);
-    const sent = enemies.filter((e): e is ChampionInfo => !!e).map((e) => e.id);
-    try {
-      const rec = await getMlRecommendation({ championId: myChampion.key, role: manualRole, enemies: sent, currentItems: [] });
-      setMlRecommendation(rec);
-      if (rec.recommendations?.length) storeRecommendation(myChampion.key, manualRole, sent, rec);
-    } catch (err) {
-      setMlError(errorText(err));
-      setMlRecommendation(null);
-    } finally {
-      setGenerating(false);
-    }
-  };
-
-  // League-client mode asks by itself once every pick is locked.
-  useEffect(() => {
-    if (sourceMode !== "lcu") return;
-    const req = autoRecommendationRequest(champSelectState, champions, manualRole);
-    if (!req) return;
-    setMlLoading(true);
-    setMlError(null);
-    getMlRecommendation({ ...req, currentItems: [] })
-      .then(
-        (rec) => {
-          setMlRecommendation(rec);
-          if (rec.recommendations?.length) storeRecommendation(req.championId, req.role, req.enemies, rec);
-        },
-        (err) => setMlError(errorText(err)),
-      )
-      .finally(() => setMlLoading(false));
-  }, [sourceMode, champSelectState, champions, manualRole]);
-
-  useEffect(() => {
-    if (sourceMode === "lcu") {
-      setMlRecommendation(null);
-      setMlError(null);
-    }
-  }, [sourceMode]);
+  }, [refreshDataStatus, startPolling, applyDefaults]);
 
   const phase = champSelectState?.phase;
   useEffect(() => {
@@ -139,13 +91,6 @@ export function App() {
   }, [phase, startPolling]);
 
   const pollingState = liveState?.pollingState;
-  useEffect(() => {
-    const connected = pollingState === "connected";
-    if (connected) setActiveTab("live");
-    else if (wasConnected.current) setActiveTab(getStoredRecommendation() ? "postgame" : "pregame");
-    wasConnected.current = connected;
-  }, [pollingState]);
-
   const liveConnected = pollingState === "connected";
 
   return (
@@ -194,18 +139,7 @@ export function App() {
             mode={sourceMode}
             champions={champions}
             champSelectState={champSelectState}
-            myChampion={myChampion}
-            setMyChampion={setMyChampion}
-            enemies={enemies}
-            setEnemy={setEnemy}
-            manualRole={manualRole}
-            setManualRole={setManualRole}
-            mlRecommendation={mlRecommendation}
-            mlLoading={mlLoading}
-            mlError={mlError}
-            generating={generating}
-            canGenerate={canGenerate}
-            onGenerate={onGenerate}
+            pregame={pregame}
             ddragonVersion={ddragonVersion}
             itemCount={itemCount}
             itemLookup={itemLookup}
@@ -213,7 +147,7 @@ export function App() {
         )}
         {activeTab === "live" &&
           (liveState && liveConnected ? (
-            <LiveGameScreen state={liveState} champions={champions} preGameBuild={mlRecommendation} itemLookup={itemLookup} />
+            <LiveGameScreen state={liveState} champions={champions} preGameBuild={pregame.recommendation} itemLookup={itemLookup} />
           ) : (
             <div className="waiting-message">
               <p>Waiting for game to start...</p>

@@ -1,7 +1,7 @@
 import type { ItemLookup } from "../lib/types";
 import type { DeviationKind } from "../lib/postGame";
 import { itemIconUrl } from "../lib/staticData";
-import { cx } from "./shared";
+import { cx } from "../lib/classNames";
 
 const SIGNS: Record<string, string> = { swap: "↔", early: "↑" };
 

@@ -1,8 +1,7 @@
 import type { ReactNode } from "react";
 import { getConfidenceLevel } from "../lib/itemRules";
 import { signed1 } from "../lib/format";
-
-export const cx = (...names: (string | false | null | undefined)[]) => names.filter(Boolean).join(" ");
+import { cx } from "../lib/classNames";
 
 export function GlassPanel({
   children,

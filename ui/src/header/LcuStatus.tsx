@@ -1,37 +1,30 @@
-import { useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useRef } from "react";
 import { checkLcuAvailable, connectToLcu } from "../lib/commands";
-import { cx } from "../components/shared";
-import { oneAtATime } from "../lib/polling";
-import { useMounted } from "../lib/useMounted";
+import { cx } from "../lib/classNames";
+import { useOneAtATime } from "../lib/polling";
+import { useAsync } from "../lib/useAsync";
 
 export const LCU_CHECK_INTERVAL_MS = 5000;
 export type SourceMode = "manual" | "lcu";
 
 export function LcuStatus({ currentMode, onModeChange }: { currentMode: SourceMode; onModeChange: (m: SourceMode) => void }) {
-  const [connected, setConnected] = useState(false);
+  const { value: connected, run } = useAsync(false);
   const userChose = useRef(false);
-  const mounted = useMounted();
   // A round may outlive a mode change; its answer is read against the mode in force when it arrives.
   const latest = useRef({ currentMode, onModeChange });
 
-  const [check] = useState(() =>
-    oneAtATime(async () => {
-      try {
-        if (!(await checkLcuAvailable())) {
-          if (mounted.current) setConnected(false);
-          return;
-        }
-        const status = await connectToLcu();
-        if (!mounted.current) return;
-        setConnected(status.connected);
-        const { currentMode, onModeChange } = latest.current;
-        if (status.connected && currentMode === "manual" && !userChose.current) onModeChange("lcu");
-      } catch (err) {
+  const round = useCallback(async () => {
+    const found = await run(
+      async () => (await checkLcuAvailable()) && (await connectToLcu()).connected,
+      (err) => {
         console.error("Status check failed:", err);
-        if (mounted.current) setConnected(false);
-      }
-    }),
-  );
+        return { value: false };
+      },
+    );
+    const { currentMode, onModeChange } = latest.current;
+    if (found && currentMode === "manual" && !userChose.current) onModeChange("lcu");
+  }, [run]);
+  const check = useOneAtATime(round);
 
   useEffect(() => {
     latest.current = { currentMode, onModeChange };

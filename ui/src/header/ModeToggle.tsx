@@ -1,5 +1,5 @@
 import type { DisplayMode } from "../mode";
-import { cx } from "../components/shared";
+import { cx } from "../lib/classNames";
 
 export function ModeToggle({ mode, onChange }: { mode: DisplayMode; onChange: (m: DisplayMode) => void }) {
   return (

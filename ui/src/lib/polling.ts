@@ -2,6 +2,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { pollChampSelect, pollLiveGame } from "./commands";
 import type { ChampSelectState, LiveGameState, LivePollingState } from "./records";
+import { useAsync } from "./useAsync";
 
 export const CHAMP_SELECT_INTERVAL_MS = 1500;
 export const LIVE_FIRST_INTERVAL_MS = 2000;
@@ -9,63 +10,51 @@ export const LIVE_CONNECTED_INTERVAL_MS = 5000;
 
 /**
  * One poll round at a time: a call made while the previous round is unanswered starts nothing and
- * gives null, so a slow core never has a queue of polls waiting for it.
+ * gives null, so a slow core never has a queue of polls waiting for it. `round` must be stable.
  */
-export function oneAtATime<T>(round: () => Promise<T>): () => Promise<T> | null {
-  let busy = false;
-  return () => {
-    if (busy) return null;
-    busy = true;
+export function useOneAtATime<T>(round: () => Promise<T>): () => Promise<T> | null {
+  const busy = useRef(false);
+  return useCallback(() => {
+    if (busy.current) return null;
+    busy.current = true;
     return round().finally(() => {
-      busy = false;
+      busy.current = false;
     });
-  };
+  }, [round]);
 }
 
 export function useChampSelectPolling(enabled: boolean): { state: ChampSelectState | null } {
-  const [state, setState] = useState<ChampSelectState | null>(null);
-  const on = useRef(false);
   // Answers that arrive while polling is off are dropped.
-  const [poll] = useState(() =>
-    oneAtATime(() =>
-      pollChampSelect().then(
-        (s) => on.current && setState(s),
-        () => on.current && setState(null),
-      ),
-    ),
-  );
+  const { value: state, run } = useAsync<ChampSelectState | null>(null, { active: enabled });
+  const poll = useOneAtATime(useCallback(() => run(pollChampSelect, () => ({ value: null })), [run]));
   useEffect(() => {
     if (!enabled) return;
-    on.current = true;
     poll();
     const timer = setInterval(poll, CHAMP_SELECT_INTERVAL_MS);
-    return () => {
-      on.current = false;
-      clearInterval(timer);
-    };
+    return () => clearInterval(timer);
   }, [enabled, poll]);
   return { state };
 }
 
-export function useLiveGamePolling() {
-  const [state, setState] = useState<LiveGameState | null>(null);
+/** `onPollingState` (stable) hears every change of the polling state an answer brings. */
+export function useLiveGamePolling(onPollingState?: (pollingState: LivePollingState) => void) {
+  const { value: state, run } = useAsync<LiveGameState | null>(null);
   const [isPolling, setIsPolling] = useState(false);
   const timer = useRef<ReturnType<typeof setInterval> | null>(null);
-  const mounted = useRef(true);
-  const fast = useRef({ switched: false }).current;
+  const switched = useRef(false);
+  const heard = useRef<LivePollingState | undefined>(undefined);
 
-  const [poll] = useState(() =>
-    oneAtATime(
-      (): Promise<LivePollingState> =>
-        pollLiveGame().then(
-          (s) => {
-            if (mounted.current) setState(s);
-            return s.pollingState;
-          },
-          () => "disconnected",
-        ),
-    ),
-  );
+  // A failed round, or one answered after unmount, counts as disconnected.
+  const round = useCallback(async (): Promise<LivePollingState> => {
+    const answer = await run(pollLiveGame, () => {});
+    if (!answer) return "disconnected";
+    if (answer.pollingState !== heard.current) {
+      heard.current = answer.pollingState;
+      onPollingState?.(answer.pollingState);
+    }
+    return answer.pollingState;
+  }, [run, onPollingState]);
+  const poll = useOneAtATime(round);
 
   const startPolling = useCallback(() => {
     if (timer.current) return;
@@ -75,22 +64,21 @@ export function useLiveGamePolling() {
       const round = poll();
       if (!round) return; // the previous poll is still unanswered
       const result = await round;
-      if (result === "connected" && timer.current && mounted.current && !fast.switched) {
-        fast.switched = true;
+      if (result === "connected" && timer.current && !switched.current) {
+        switched.current = true;
         clearInterval(timer.current);
         timer.current = setInterval(poll, LIVE_CONNECTED_INTERVAL_MS);
       }
     }, LIVE_FIRST_INTERVAL_MS);
-  }, [poll, fast]);
+  }, [poll]);
 
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
+  useEffect(
+    () => () => {
       if (timer.current) clearInterval(timer.current);
       timer.current = null;
-    };
-  }, []);
+    },
+    [],
+  );
 
   return { state, isPolling, startPolling };
 }

@@ -10,7 +10,8 @@ import type {
   MlRecommendation,
 } from "../lib/records";
 import type { ChampionInfo, ItemLookup } from "../lib/types";
-import { GlassPanel, cx } from "../components/shared";
+import { GlassPanel } from "../components/shared";
+import { cx } from "../lib/classNames";
 
 export function BuildReferenceBar({
   state,

@@ -1,5 +1,4 @@
-import { useEffect, useState } from "react";
-import { errorText } from "../bridge";
+import { useEffect, useEffectEvent } from "react";
 import {
   checkAdaptiveModelAvailable,
   checkThreatRecommenderAvailable,
@@ -12,7 +11,7 @@ import { ROLE_LABELS, championByKey } from "../lib/pregameLogic";
 import { DEFAULT_VERSION, itemIconUrl } from "../lib/staticData";
 import type { AdaptiveRecommendation, LiveGameState, MlRecommendation, ThreatRecommendation } from "../lib/records";
 import type { ChampionInfo, ItemLookup } from "../lib/types";
-import { useMounted } from "../lib/useMounted";
+import { useAsync } from "../lib/useAsync";
 import { useMode } from "../mode";
 import { GlassPanel, LoadingSpinner, ScoreBanner } from "../components/shared";
 import { AdaptiveRecommendationCard, BuildReferenceBar, NextItemCard } from "./BuildReference";
@@ -32,15 +31,11 @@ export function LiveGameScreen({
   itemLookup: ItemLookup;
 }) {
   const { isWhyMode } = useMode();
-  const mounted = useMounted();
-  const [mlResult, setMlResult] = useState<MlRecommendation | null>(null);
-  const [mlBusy, setMlBusy] = useState(false);
-  const [mlError, setMlError] = useState<string | null>(null);
-  const [adaptiveAvailable, setAdaptiveAvailable] = useState<boolean | null>(null);
-  const [adaptive, setAdaptive] = useState<AdaptiveRecommendation | null>(null);
-  const [adaptiveBusy, setAdaptiveBusy] = useState(false);
-  const [threatAvailable, setThreatAvailable] = useState<boolean | null>(null);
-  const [threatRec, setThreatRec] = useState<ThreatRecommendation | null>(null);
+  const { value: mlResult, busy: mlBusy, error: mlError, run: runMl } = useAsync<MlRecommendation | null>(null);
+  const { value: adaptiveAvailable, run: runAdaptiveCheck } = useAsync<boolean | null>(null);
+  const { value: adaptive, busy: adaptiveBusy, run: runAdaptive } = useAsync<AdaptiveRecommendation | null>(null);
+  const { value: threatAvailable, run: runThreatCheck } = useAsync<boolean | null>(null);
+  const { value: threatRec, run: runThreat } = useAsync<ThreatRecommendation | null>(null);
 
   const { myChampionId, myPosition, myItems, enemies, myGold } = state;
   const hasEnemies = enemies.length > 0;
@@ -49,67 +44,51 @@ export function LiveGameScreen({
   const richest = byGold[0];
   const myChampion = championByKey(champions, myChampionId);
   const nextItem = nextMlItem(mlResult, myItems);
-  const when = (f: () => void) => () => mounted.current && f();
 
   useEffect(() => {
     if (!myChampionId || !hasEnemies) return;
-    setMlBusy(true);
-    setMlError(null);
-    getMlRecommendation({
-      championId: myChampionId,
-      role: myPosition || "MIDDLE",
-      enemies: enemies.map((e) => e.championName),
-      currentItems: myItems,
-      enemyChampionIds: enemies.map((e) => e.championId),
-      gameState: liveGoldState(myGold, enemies),
-    })
-      .then(
-        (r) => mounted.current && setMlResult(r),
-        (err) => mounted.current && setMlError(errorText(err)),
-      )
-      .finally(when(() => setMlBusy(false)));
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [myChampionId, myPosition, myItems, enemies, myGold, hasEnemies]);
+    runMl(() =>
+      getMlRecommendation({
+        championId: myChampionId,
+        role: myPosition || "MIDDLE",
+        enemies: enemies.map((e) => e.championName),
+        currentItems: myItems,
+        enemyChampionIds: enemies.map((e) => e.championId),
+        gameState: liveGoldState(myGold, enemies),
+      }),
+    );
+  }, [myChampionId, myPosition, myItems, enemies, myGold, hasEnemies, runMl]);
 
   useEffect(() => {
-    checkAdaptiveModelAvailable().then(
-      (a) => mounted.current && setAdaptiveAvailable(a),
-      () => mounted.current && setAdaptiveAvailable(false),
-    );
-    checkThreatRecommenderAvailable().then(
-      (a) => mounted.current && setThreatAvailable(a),
-      () => mounted.current && setThreatAvailable(false),
-    );
-  }, [mounted]);
+    runAdaptiveCheck(checkAdaptiveModelAvailable, () => ({ value: false }));
+    runThreatCheck(checkThreatRecommenderAvailable, () => ({ value: false }));
+  }, [runAdaptiveCheck, runThreatCheck]);
 
   useEffect(() => {
     if (adaptiveAvailable !== true || !myChampionId || !hasEnemies) return;
-    setAdaptiveBusy(true);
-    getAdaptiveRecommendation(state)
-      .then(
-        (r) => mounted.current && setAdaptive(r),
-        (err) => {
-          console.error("Adaptive ML error:", err);
-          if (mounted.current) setAdaptive(null);
-        },
-      )
-      .finally(when(() => setAdaptiveBusy(false)));
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [adaptiveAvailable, state, hasEnemies]);
+    runAdaptive(
+      () => getAdaptiveRecommendation(state),
+      (err) => {
+        console.error("Adaptive ML error:", err);
+        return { value: null };
+      },
+    );
+  }, [adaptiveAvailable, state, myChampionId, hasEnemies, runAdaptive]);
 
-  useEffect(() => {
+  // Asked again when the position, own gold or the enemies change; reads the rest as it is then.
+  const askThreat = useEffectEvent(() => {
     if (threatAvailable !== true || !myPosition || !richest) return;
     // Earned against earned: "myGold" is what is left unspent.
     const goldDiff = estimatedGold(state.myKda, state.myCs, state.gameTime) - richest.estimatedGold;
-    getThreatRecommendation(myPosition, richest.championId, goldDiff).then(
-      (r) => mounted.current && setThreatRec(r),
+    runThreat(
+      () => getThreatRecommendation(myPosition, richest.championId, goldDiff),
       (err) => {
         console.error("Threat recommendation error:", err);
-        if (mounted.current) setThreatRec(null);
+        return { value: null };
       },
     );
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [threatAvailable, myPosition, myGold, enemies, hasEnemies]);
+  });
+  useEffect(() => askThreat(), [threatAvailable, myPosition, myGold, enemies, hasEnemies]);
 
   const adaptiveFirst = adaptive?.items?.[0];
   const showBanner = !!adaptiveFirst || !!nextItem;

@@ -4,7 +4,7 @@ import { itemIconUrl } from "../lib/staticData";
 import type { LiveGameState, MlRecommendation } from "../lib/records";
 import type { ItemLookup } from "../lib/types";
 import { BuildPath } from "../components/BuildPath";
-import { cx } from "../components/shared";
+import { cx } from "../lib/classNames";
 
 export function LiveWhyPanel({
   recommendation,

@@ -1,9 +1,9 @@
-import { useEffect, useState } from "react";
+import { useEffect } from "react";
 import { getThreatAnalysis } from "../lib/commands";
 import { BUILD_CLUSTER_LABELS, teamCompParts, threatTier, toThreatAnalysisInput } from "../lib/liveLogic";
 import type { DamageProfile, EnemyState, EnemyThreat, TeamComposition, ThreatAnalysis } from "../lib/records";
-import { cx } from "../components/shared";
-import { useMounted } from "../lib/useMounted";
+import { cx } from "../lib/classNames";
+import { useAsync } from "../lib/useAsync";
 
 export function ThreatDamageProfile({ profile }: { profile: DamageProfile }) {
   const parts = [
@@ -115,21 +115,15 @@ export function ThreatAnalysisSection({
   ddragonVersion: string;
   showDetailedStats: boolean;
 }) {
-  const [analysis, setAnalysis] = useState<ThreatAnalysis | null>(null);
-  const [loading, setLoading] = useState(false);
-
-  const mounted = useMounted();
+  const { value: analysis, busy: loading, run } = useAsync<ThreatAnalysis | null>(null);
 
   useEffect(() => {
     if (!enemies.length) return;
-    setLoading(true);
-    getThreatAnalysis(enemies.map(toThreatAnalysisInput))
-      .then(
-        (a) => mounted.current && setAnalysis(a),
-        (err) => console.error("Failed to get threat analysis:", err),
-      )
-      .finally(() => mounted.current && setLoading(false));
-  }, [enemies, mounted]);
+    run(
+      () => getThreatAnalysis(enemies.map(toThreatAnalysisInput)),
+      (err) => console.error("Failed to get threat analysis:", err),
+    );
+  }, [enemies, run]);
 
   if (!analysis) {
     return loading ? (

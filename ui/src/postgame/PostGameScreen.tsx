@@ -1,4 +1,5 @@
-import { useEffect, useState } from "react";
+import { useEffect } from "react";
+import { errorText } from "../bridge";
 import { getLastMatch } from "../lib/commands";
 import { formatGameDuration, kdaText } from "../lib/format";
 import { adaptationParts, adherenceClass, compareBuilds } from "../lib/postGame";
@@ -6,7 +7,7 @@ import { getStoredRecommendation } from "../lib/recommendationStorage";
 import { championIconUrl } from "../lib/staticData";
 import type { LastMatch, MlRecommendation } from "../lib/records";
 import type { ChampionInfo, ItemLookup, StoredRecommendation } from "../lib/types";
-import { useMounted } from "../lib/useMounted";
+import { useAsync } from "../lib/useAsync";
 import { BuildPath } from "../components/BuildPath";
 import { GlassPanel, LoadingSpinner } from "../components/shared";
 
@@ -123,31 +124,24 @@ export function PostGameScreen({
   itemLookup: ItemLookup;
   championLookup: Map<number, ChampionInfo>;
 }) {
-  const [stored, setStored] = useState<StoredRecommendation | null>(null);
-  const [match, setMatch] = useState<LastMatch | null>(null);
-  const [loading, setLoading] = useState(true);
-  const [error, setError] = useState<string | null>(null);
-  const mounted = useMounted();
+  const { value, busy: loading, error, run } = useAsync<{ stored: StoredRecommendation | null; match: LastMatch | null }>(
+    { stored: null, match: null },
+    { busy: true },
+  );
+  const { stored, match } = value;
 
   useEffect(() => {
-    (async () => {
-      setLoading(true);
-      setError(null);
-      try {
-        const s = getStoredRecommendation();
-        const m = await getLastMatch();
-        if (!mounted.current) return;
-        setStored(s);
-        setMatch(m);
-      } catch (err) {
+    run(
+      async () => {
+        const stored = getStoredRecommendation();
+        return { stored, match: await getLastMatch() };
+      },
+      (err) => {
         console.error("[PostGameScreen] Error fetching data:", err);
-        const text = err instanceof Error ? err.message : String(err);
-        if (mounted.current) setError(text || "Failed to load post-game data");
-      } finally {
-        if (mounted.current) setLoading(false);
-      }
-    })();
-  }, [mounted]);
+        return { error: errorText(err) || "Failed to load post-game data" };
+      },
+    );
+  }, [run]);
 
   let body;
   if (loading) body = <LoadingSpinner message="Loading post-game analysis..." />;

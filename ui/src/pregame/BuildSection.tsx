@@ -1,11 +1,11 @@
 import { Fragment, useEffect, useMemo, useState } from "react";
-import { errorText } from "../bridge";
 import { getAllItems, pushItemSet, pushRunePage } from "../lib/commands";
 import { componentTimingLabel, formatConfidence, formatItemStats, groupDigits } from "../lib/format";
 import { BASIC_BOOTS_ITEM_ID, COMPONENT_ITEM_NAMES, buildPathEntries } from "../lib/itemRules";
 import { roleLabel } from "../lib/pregameLogic";
 import type { Item, ItemSet, MlRecommendation, RuneRecommendation } from "../lib/records";
-import { cx } from "../components/shared";
+import { type AsyncCall, useAsync } from "../lib/useAsync";
+import { cx } from "../lib/classNames";
 
 export function SubComponentChip({ slot, itemId, items }: { slot: number; itemId: number; items: Map<number, Item> }) {
   const item = items.get(itemId);
@@ -18,7 +18,7 @@ export function SubComponentChip({ slot, itemId, items }: { slot: number; itemId
   );
 }
 
-export function itemSetFor(rec: MlRecommendation): ItemSet {
+function itemSetFor(rec: MlRecommendation): ItemSet {
   return {
     title: "Korvane - " + roleLabel(rec.role),
     associatedChampions: [rec.championId],
@@ -27,31 +27,18 @@ export function itemSetFor(rec: MlRecommendation): ItemSet {
   };
 }
 
-interface WriteState {
-  busy: boolean;
-  done: boolean;
-  error: string | null;
-}
-const idle: WriteState = { busy: false, done: false, error: null };
-
-function useWrite() {
-  const [state, setState] = useState<WriteState>(idle);
-  const run = async (write: () => Promise<unknown>, onDone?: () => void) => {
-    setState({ busy: true, done: false, error: null });
-    try {
-      await write();
-      setState((s) => ({ ...s, done: true }));
-      onDone?.();
-    } catch (err) {
-      setState((s) => ({ ...s, error: errorText(err) }));
-    } finally {
-      setState((s) => ({ ...s, busy: false }));
-    }
-  };
-  return [state, run, () => setState((s) => ({ ...s, done: false, error: null }))] as const;
+// An import into the League client: its value is whether it is done.
+function startWrite(write: AsyncCall<boolean>, call: () => Promise<unknown>, onDone?: () => void) {
+  write.reset(false);
+  write
+    .run(async () => {
+      await call();
+      return true;
+    })
+    .then((done) => done && onDone?.());
 }
 
-const importLabel = (s: WriteState, idleText: string) => (s.busy ? "Importing..." : s.done ? "Imported!" : idleText);
+const importLabel = (s: AsyncCall<boolean>, idleText: string) => (s.busy ? "Importing..." : s.value ? "Imported!" : idleText);
 
 export function BuildSection({
   recommendation,
@@ -62,33 +49,31 @@ export function BuildSection({
   runeRecommendation: RuneRecommendation | null;
   onImportSuccess?: () => void;
 }) {
-  const [items, setItems] = useState<Map<number, Item>>(new Map());
+  const { value: items, run: loadItems } = useAsync<Map<number, Item>>(new Map());
   const [hovered, setHovered] = useState<number | null>(null);
-  const [itemWrite, runItemWrite, resetItems] = useWrite();
-  const [runeWrite, runRuneWrite, resetRunes] = useWrite();
+  const itemWrite = useAsync(false);
+  const runeWrite = useAsync(false);
+  const { reset: resetItems } = itemWrite;
+  const { reset: resetRunes } = runeWrite;
   const path = useMemo(() => buildPathEntries(recommendation), [recommendation]);
 
   useEffect(() => {
-    let live = true;
-    getAllItems().then(
-      (list) => live && setItems(new Map(list.map((i) => [i.id, i]))),
+    loadItems(
+      async () => new Map((await getAllItems()).map((i) => [i.id, i])),
       (err) => console.error("Failed to load items:", err),
     );
-    return () => {
-      live = false;
-    };
-  }, []);
+  }, [loadItems]);
 
+  // A new recommendation starts both imports afresh.
   useEffect(() => {
-    resetItems();
-    resetRunes();
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [recommendation]);
+    resetItems(false);
+    resetRunes(false);
+  }, [recommendation, resetItems, resetRunes]);
 
-  const importItems = () => runItemWrite(() => pushItemSet(itemSetFor(recommendation)), onImportSuccess);
+  const importItems = () => startWrite(itemWrite, () => pushItemSet(itemSetFor(recommendation)), onImportSuccess);
   const importRunes = () =>
     runeRecommendation &&
-    runRuneWrite(() =>
+    startWrite(runeWrite, () =>
       pushRunePage({
         name: "Korvane Runes",
         primaryStyle: runeRecommendation.primaryStyle,
@@ -103,18 +88,18 @@ export function BuildSection({
         <span className="build-section-title">Recommended Build</span>
         <div className="import-btn-group">
           <button
-            className={cx("import-btn items", itemWrite.done && "success")}
+            className={cx("import-btn items", itemWrite.value && "success")}
             title="Import item set to League Client"
-            disabled={itemWrite.busy || itemWrite.done}
+            disabled={itemWrite.busy || itemWrite.value}
             onClick={importItems}
           >
             {importLabel(itemWrite, "Import Items")}
           </button>
           {runeRecommendation && (
             <button
-              className={cx("import-btn runes", runeWrite.done && "success")}
+              className={cx("import-btn runes", runeWrite.value && "success")}
               title="Import rune page to League Client"
-              disabled={runeWrite.busy || runeWrite.done}
+              disabled={runeWrite.busy || runeWrite.value}
               onClick={importRunes}
             >
               {importLabel(runeWrite, "Import Runes")}

@@ -2,7 +2,7 @@ import type { ChampSelectState } from "../lib/records";
 import type { ChampionInfo } from "../lib/types";
 import { championByKey, roleLabel } from "../lib/pregameLogic";
 import { championIconUrl, profileIconUrl } from "../lib/staticData";
-import { cx } from "../components/shared";
+import { cx } from "../lib/classNames";
 
 export function ChampSelectTracker({
   state,

@@ -2,7 +2,7 @@ import { useEffect, useRef, useState } from "react";
 import type { ChampionInfo } from "../lib/types";
 import { matchChampions } from "../lib/pregameLogic";
 import { championIconUrl, championImageName } from "../lib/staticData";
-import { cx } from "../components/shared";
+import { cx } from "../lib/classNames";
 
 export function ChampionSearch({
   label,

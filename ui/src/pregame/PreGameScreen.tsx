@@ -1,4 +1,4 @@
-import type { ChampSelectState, MlRecommendation } from "../lib/records";
+import type { ChampSelectState } from "../lib/records";
 import type { ChampionInfo, ItemLookup } from "../lib/types";
 import { ENEMY_SLOT_LABELS, ROLE_ORDER, championByKey, roleLabel, teamMembers } from "../lib/pregameLogic";
 import { useMode } from "../mode";
@@ -8,23 +8,13 @@ import { ChampSelectTracker } from "./ChampSelectTracker";
 import { BuildSection } from "./BuildSection";
 import { RuneRecommendationCard, SummonerRecommendationCard } from "./RuneCards";
 import { WhyModePanel } from "./WhyModePanel";
+import type { PreGame } from "./usePreGame";
 
 export interface PreGameProps {
   mode: "manual" | "lcu";
   champions: ChampionInfo[];
   champSelectState: ChampSelectState | null;
-  myChampion: ChampionInfo | null;
-  setMyChampion: (c: ChampionInfo | null) => void;
-  enemies: (ChampionInfo | null)[];
-  setEnemy: (index: number, c: ChampionInfo | null) => void;
-  manualRole: string;
-  setManualRole: (role: string) => void;
-  mlRecommendation: MlRecommendation | null;
-  mlLoading: boolean;
-  mlError: string | null;
-  generating: boolean;
-  canGenerate: boolean;
-  onGenerate: () => void;
+  pregame: PreGame;
   ddragonVersion: string;
   itemCount: number | null;
   itemLookup: ItemLookup;
@@ -49,18 +39,19 @@ export function PreGameScreen(p: PreGameProps) {
 
   const pickersDisabled = p.itemCount === 0;
   const lookup = (id: number | undefined) => championByKey(p.champions, id);
-  const rec = p.mlRecommendation;
+  const { myChampion, enemies, role } = p.pregame;
+  const rec = p.pregame.recommendation;
 
   const why = lcu && state
     ? {
         myChampion: lookup(state.myChampion?.championId),
-        role: state.myRole || p.manualRole,
+        role: state.myRole || role,
         enemies: [0, 1, 2, 3, 4].map((i) => lookup(state.enemies[i]?.championId)),
       }
-    : { myChampion: p.myChampion, role: p.manualRole, enemies: p.enemies };
+    : { myChampion: myChampion, role: role, enemies: enemies };
 
   const first = rec?.recommendations?.[0];
-  const showDamage = lcu ? state?.phase === "complete" : p.enemies.some(Boolean);
+  const showDamage = lcu ? state?.phase === "complete" : enemies.some(Boolean);
 
   return (
     <div className="pregame-layout">
@@ -78,10 +69,10 @@ export function PreGameScreen(p: PreGameProps) {
                   ddragonVersion={p.ddragonVersion}
                 />
               ))
-            : p.myChampion && (
+            : myChampion && (
                 <ChampionSlot
-                  champion={slotChampion(p.myChampion)}
-                  role={roleLabel(p.manualRole)}
+                  champion={slotChampion(myChampion)}
+                  role={roleLabel(role)}
                   isYou
                   ddragonVersion={p.ddragonVersion}
                 />
@@ -102,14 +93,14 @@ export function PreGameScreen(p: PreGameProps) {
                 <ChampionSearch
                   label=""
                   champions={p.champions}
-                  value={p.myChampion}
-                  onChange={p.setMyChampion}
+                  value={myChampion}
+                  onChange={p.pregame.setMyChampion}
                   disabled={pickersDisabled}
                 />
               </div>
               <div className="role-select">
                 <label>Role</label>
-                <select value={p.manualRole} onChange={(e) => p.setManualRole(e.target.value)}>
+                <select value={role} onChange={(e) => p.pregame.setRole(e.target.value)}>
                   {ROLE_ORDER.map((r) => (
                     <option key={r} value={r}>
                       {roleLabel(r)}
@@ -117,14 +108,14 @@ export function PreGameScreen(p: PreGameProps) {
                   ))}
                 </select>
               </div>
-              <button className="generate-btn" disabled={!p.canGenerate || p.generating} onClick={p.onGenerate}>
-                {p.generating ? "..." : "Generate"}
+              <button className="generate-btn" disabled={!p.pregame.canGenerate || p.pregame.generating} onClick={p.pregame.generate}>
+                {p.pregame.generating ? "..." : "Generate"}
               </button>
             </div>
           </div>
         )}
-        {(p.mlLoading || p.generating) && <LoadingSpinner message="Generating recommendations..." />}
-        {p.mlError && <div className="error-message">{p.mlError}</div>}
+        {p.pregame.busy && <LoadingSpinner message="Generating recommendations..." />}
+        {p.pregame.error && <div className="error-message">{p.pregame.error}</div>}
         {rec &&
           (isWhyMode ? (
             <WhyModePanel
@@ -174,8 +165,8 @@ export function PreGameScreen(p: PreGameProps) {
                 label={ENEMY_SLOT_LABELS[i]}
                 compact
                 champions={p.champions}
-                value={p.enemies[i]}
-                onChange={(c) => p.setEnemy(i, c)}
+                value={enemies[i]}
+                onChange={(c) => p.pregame.setEnemy(i, c)}
                 disabled={pickersDisabled}
               />
             );

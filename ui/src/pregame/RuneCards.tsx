@@ -5,7 +5,7 @@ import { confidenceWord, groupDigits, pct, plusIfPositive, winRateGrade } from "
 import { KEYSTONE_RUNES, MINOR_RUNES, RUNE_TREES, runeTreeIconUrl, spellIcon, spellName, type RuneInfo } from "../lib/runeData";
 import { perkIconUrl } from "../lib/staticData";
 import type { RuneRecommendation, SummonerSpellRecommendation } from "../lib/records";
-import { cx } from "../components/shared";
+import { cx } from "../lib/classNames";
 
 const level = (c: number, medium: number) => (c >= 0.6 ? "high" : c >= medium ? "medium" : "low");
 

@@ -5,7 +5,7 @@ import { KEYSTONE_RUNES, RUNE_TREES, spellName } from "../lib/runeData";
 import { championIconUrl, itemIconUrl } from "../lib/staticData";
 import type { MlRecommendation } from "../lib/records";
 import type { ChampionInfo, ItemLookup } from "../lib/types";
-import { cx } from "../components/shared";
+import { cx } from "../lib/classNames";
 
 const WHY_ROLE_LABELS: Record<string, string> = { TOP: "Top", JUNGLE: "Jungle", MIDDLE: "Mid", BOTTOM: "ADC", UTILITY: "Support" };
 const ENEMY_ROW_ROLES = ["Top", "Jungle", "Mid", "ADC", "Support"];

@@ -1,0 +1,94 @@
+// The pre-game picks, the role and the recommendation request.
+import { useCallback, useEffect, useState } from "react";
+import { errorText } from "../bridge";
+import { getMlRecommendation } from "../lib/commands";
+import { DEFAULT_ENEMIES, DEFAULT_MY_CHAMPION, autoRecommendationRequest } from "../lib/pregameLogic";
+import { storeRecommendation } from "../lib/recommendationStorage";
+import type { ChampSelectState, MlRecommendation } from "../lib/records";
+import type { ChampionInfo } from "../lib/types";
+import { useAsync } from "../lib/useAsync";
+import type { SourceMode } from "../header/LcuStatus";
+
+const NO_ENEMIES: (ChampionInfo | null)[] = [null, null, null, null, null];
+
+// Asks for a recommendation and keeps it as the last one when it has items.
+async function recommend(championId: number, role: string, enemies: string[]) {
+  const rec = await getMlRecommendation({ championId, role, enemies, currentItems: [] });
+  if (rec.recommendations?.length) storeRecommendation(championId, role, enemies, rec);
+  return rec;
+}
+
+export function usePreGame({
+  sourceMode,
+  champSelectState,
+  champions,
+  itemCount,
+}: {
+  sourceMode: SourceMode;
+  champSelectState: ChampSelectState | null;
+  champions: ChampionInfo[];
+  itemCount: number | null;
+}) {
+  const [myChampion, setMyChampion] = useState<ChampionInfo | null>(null);
+  const [enemies, setEnemies] = useState(NO_ENEMIES);
+  const [role, setRole] = useState("TOP");
+  // The manual request, apart from the League client's: only it holds the Generate button.
+  const [generating, setGenerating] = useState(false);
+  const request = useAsync<MlRecommendation | null>(null);
+  const { run, reset } = request;
+
+  /** The default picks the champion list allows; the role becomes BOTTOM either way. */
+  const applyDefaults = useCallback((list: ChampionInfo[]) => {
+    const mf = list.find((c) => c.id === DEFAULT_MY_CHAMPION);
+    if (mf) setMyChampion(mf);
+    setRole("BOTTOM");
+    setEnemies(DEFAULT_ENEMIES.map((d) => list.find((c) => c.id === d || c.name === d) ?? null));
+  }, []);
+
+  const setEnemy = useCallback((index: number, champion: ChampionInfo | null) => {
+    setEnemies((prev) => prev.map((e, i) => (i === index ? champion : e)));
+  }, []);
+
+  const canGenerate = !!myChampion && enemies.some(Boolean) && typeof itemCount === "number" && itemCount > 0;
+
+  const generate = async () => {
+    if (!myChampion) return;
+    setGenerating(true);
+    reset(null);
+    const sent = enemies.filter((e): e is ChampionInfo => !!e).map((e) => e.id);
+    await run(
+      () => recommend(myChampion.key, role, sent),
+      (err) => ({ error: errorText(err), value: null }),
+    );
+    setGenerating(false);
+  };
+
+  // League-client mode asks by itself once every pick is locked.
+  useEffect(() => {
+    if (sourceMode !== "lcu") return;
+    const req = autoRecommendationRequest(champSelectState, champions, role);
+    if (req) run(() => recommend(req.championId, req.role, req.enemies));
+  }, [sourceMode, champSelectState, champions, role, run]);
+
+  useEffect(() => {
+    if (sourceMode === "lcu") reset(null);
+  }, [sourceMode, reset]);
+
+  return {
+    myChampion,
+    setMyChampion,
+    enemies,
+    setEnemy,
+    role,
+    setRole,
+    recommendation: request.value,
+    busy: request.busy || generating,
+    generating,
+    error: request.error,
+    canGenerate,
+    generate,
+    applyDefaults,
+  };
+}
+
+export type PreGame = ReturnType<typeof usePreGame>;
