@@ -52,9 +52,10 @@ void BM_AdaptiveRecommendation(benchmark::State& st) {
 BENCHMARK(BM_AdaptiveRecommendation)->Unit(benchmark::kMicrosecond);
 
 void BM_SingleModelRun(benchmark::State& st) {
-  const AdaptiveFeatures row = adaptive_feature_row(bench_state(), g_model->model.info(3031));
+  const auto model = g_model->lock();
+  const AdaptiveFeatures row = adaptive_feature_row(bench_state(), model->info(3031));
   for (auto _ : st) {
-    auto p = model_win_probability(g_model->model, row);
+    auto p = model_win_probability(*model, row);
     benchmark::DoNotOptimize(p);
   }
 }
@@ -62,7 +63,7 @@ BENCHMARK(BM_SingleModelRun)->Unit(benchmark::kMicrosecond);
 
 void BM_FeatureRow(benchmark::State& st) {
   const LiveGameState s = bench_state();
-  const AdaptiveItemInfo* info = g_model->model.info(3031);
+  const AdaptiveItemInfo* info = g_model->lock()->info(3031);
   for (auto _ : st) {
     auto row = adaptive_feature_row(s, info);
     benchmark::DoNotOptimize(row);

@@ -22,6 +22,9 @@
 
 namespace korvane {
 
+// The adaptive model behind the poisoning lock.
+using LockedAdaptiveModel = PoisonLocked<AdaptiveModel>;
+
 struct AppState {
   AppState(Settings s, Database database, MlRecommender ml, ChampionTagMap tags, ChampionScalingMap factors,
            std::shared_ptr<LockedAdaptiveModel> adaptive, std::unique_ptr<PoisonLocked<ThreatRecommender>> threat)

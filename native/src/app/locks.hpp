@@ -92,8 +92,9 @@ class FairLocked {
   T value_;
 };
 
-// An ordinary mutex that keeps a poisoned mark once a holder ended by an
-// exception while holding it.
+// A value behind an ordinary mutex (the threat recommender, the adaptive
+// model); the guard marks it poisoned, for the rest of the run, when a holder
+// ends by an exception while holding it.
 template <class T>
 class PoisonLocked {
  public:

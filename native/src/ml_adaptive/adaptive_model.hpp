@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,13 +70,5 @@ const std::map<uint32_t, AdaptiveItemInfo>& adaptive_item_table();
 Result<AdaptiveModel, AdaptiveModelError> load_adaptive_model(const std::filesystem::path& path);
 
 std::optional<float> model_win_probability(const AdaptiveModel& model, const AdaptiveFeatures& features);
-
-// The shared model behind its ordinary lock.
-struct LockedAdaptiveModel {
-  explicit LockedAdaptiveModel(AdaptiveModel m) : model(std::move(m)) {}
-  std::mutex mutex;
-  AdaptiveModel model;    // guarded by mutex
-  bool poisoned = false;  // guarded by mutex: a holder ended by an exception
-};
 
 }  // namespace korvane

@@ -48,7 +48,10 @@ TEST(adaptive_commands, with_a_model) {
   EXPECT_EQ(r->gameContext, (GameContext{"mid", "even"}));
 
   // Every candidate owned: an empty list with the usual record around it.
-  s.myItems.assign(model->model.candidate_items.begin(), model->model.candidate_items.end());
+  {
+    auto m = model->lock();
+    s.myItems.assign(m->candidate_items.begin(), m->candidate_items.end());
+  }
   auto empty = get_adaptive_recommendation(*f.state, {s});
   ASSERT_TRUE(empty);
   EXPECT_EQ(to_json(*empty),
