@@ -1,5 +1,4 @@
-# cmake -DGENERATOR=<gen_ui_types> -DOUT=<scratch dir> -DCOMMITTED=<ui/src/lib> -DFILES="records.ts;commands.ts"
-#       -P generated_types_fresh.cmake
+# cmake -DGENERATOR=<gen_ui_types> -DOUT=<scratch dir> -DCOMMITTED=<ui/src/lib> -P generated_types_fresh.cmake
 # Regenerates the interface's types into OUT and fails when a committed file differs.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
@@ -7,8 +6,12 @@ execute_process(COMMAND ${GENERATOR} ${OUT} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${GENERATOR} failed (${rc})")
 endif()
+file(GLOB written RELATIVE ${OUT} ${OUT}/*)
+if(NOT written)
+  message(FATAL_ERROR "${GENERATOR} wrote nothing")
+endif()
 set(stale "")
-foreach(name IN LISTS FILES)
+foreach(name IN LISTS written)
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${COMMITTED}/${name} ${OUT}/${name} RESULT_VARIABLE differ)
   if(NOT differ EQUAL 0)
     execute_process(COMMAND diff -u ${COMMITTED}/${name} ${OUT}/${name})

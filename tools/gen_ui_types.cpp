@@ -1,6 +1,8 @@
-// Prints the interface's TypeScript types from the record declarations
-// (JsonRecord / JsonEnum): every record and text table that crosses the bridge,
-// in its written form, into <dir>/records.ts.
+// Prints the interface's TypeScript from the declarations: every record and
+// text table that crosses the bridge (JsonRecord / JsonEnum), as the core writes
+// it, into <dir>/records.ts; the typed call of every command of the table
+// (app/commands.hpp), its arguments record as the core reads it, into
+// <dir>/commands.ts.
 //
 //   gen_ui_types <dir>    (cmake --build <build dir> --target ui_types writes ui/src/lib)
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/commands.hpp"
 #include "common/json_record.hpp"
 #include "records/adaptive.hpp"
 #include "records/build.hpp"
@@ -110,12 +113,16 @@ class TsTypes {
   bool declared(const std::string& name) const { return names_.contains(name); }
   void alias(const std::string& name, const std::string& body) {
     if (names_.insert(name).second) out_ += "export type " + name + " = " + body + ";\n\n";
+    used_.insert(name);
   }
+
+  // The declared names that type<T>() answered since the last call.
+  std::set<std::string> take_used() { return std::exchange(used_, {}); }
 
   template <DeclaredEnum E>
   std::string enumeration() {
     const std::string name = enum_type_name<E>();
-    if (!declared(name)) alias(name, enum_union<E>([](E) { return true; }));
+    alias(name, enum_union<E>([](E) { return true; }));
     return name;
   }
 
@@ -133,32 +140,52 @@ class TsTypes {
 
   template <DeclaredRecord T>
   std::string record() {
+    const std::string name = record_name<T>();
+    if (!declared(name)) {
+      names_.insert(name);
+      auto outer = std::exchange(used_, {});  // what the declaration names is not named here
+      out_ += interface<T>(name, Form::Written) + "\n";
+      used_ = std::move(outer);
+    }
+    used_.insert(name);
+    return name;
+  }
+
+  // How a record is typed: as the core writes it (an answer), or as it reads
+  // it (the arguments of a command, where an optional key may be left out).
+  enum class Form { Written, Read };
+
+  template <DeclaredRecord T>
+  static std::string record_name() {
     std::string name(JsonRecord<T>::name);
     if (name.starts_with("struct ")) name.erase(0, 7);
-    if (declared(name)) return name;
-    names_.insert(name);
-    std::string body;
-    std::apply([&](const auto&... f) { ((body += member(f)), ...); }, JsonRecord<T>::fields);
-    out_ += "export interface " + name + " {\n" + body + "}\n\n";
     return name;
+  }
+
+  template <DeclaredRecord T>
+  std::string interface(const std::string& name, Form form) {
+    std::string body;
+    std::apply([&](const auto&... f) { ((body += member(f, form)), ...); }, JsonRecord<T>::fields);
+    return "export interface " + name + " {\n" + body + "}\n";
   }
 
   const std::string& text() const { return out_; }
 
  private:
   template <class C, class M, class Codec>
-  std::string member(const Field<C, M, Codec>& f) {
+  std::string member(const Field<C, M, Codec>& f, Form form) {
     using Written = typename Field<C, M, Codec>::codec;
     static_assert(std::is_same_v<Written, JsonCodec<M>> || is_lenient<Codec>::value,
                   "a field with a codec of its own: write its TypeScript form by hand");
     const std::string key = property(f.key);
+    if (form == Form::Read && f.presence != Presence::Required) return "  " + key + "?: " + type<M>() + ";\n";
     if constexpr (record_detail::is_optional<M>::value)
       if (f.presence == Presence::Omitted) return "  " + key + "?: " + type<typename M::value_type>() + ";\n";
     return "  " + key + ": " + type<M>() + ";\n";
   }
   template <class C>
-  std::string member(const NullField<C>& f) {
-    return "  " + property(f.key) + ": null;\n";
+  std::string member(const NullField<C>& f, Form form) {
+    return "  " + property(f.key) + (form == Form::Read ? "?" : "") + ": null;\n";
   }
 
   static std::string property(std::string_view key) {
@@ -169,6 +196,7 @@ class TsTypes {
   }
 
   std::set<std::string> names_;
+  std::set<std::string> used_;
   std::string out_;
 };
 
@@ -211,9 +239,61 @@ void declare_records(TsTypes& ts) {
   declare_all<CompositionSummary, AdaptiveThreat, GameContext, AdaptiveItemRecommendation, AdaptiveRecommendation>(ts);
 }
 
+// "sync_items_meraki" -> "syncItemsMeraki".
+std::string camel_case(std::string_view name) {
+  std::string out;
+  bool upper = false;
+  for (char c : name) {
+    if (c == '_') {
+      upper = true;
+      continue;
+    }
+    out += upper ? static_cast<char>(c - 'a' + 'A') : c;
+    upper = false;
+  }
+  return out;
+}
+
+// `head body` on one line of at most 120 characters, else the body indented on the next.
+std::string line(const std::string& head, const std::string& body) {
+  if (head.size() + 1 + body.size() <= 120) return head + " " + body + "\n";
+  return head + "\n  " + body + "\n";
+}
+
+// One typed call per command, in table order (a call with arguments after
+// their interface); the records it names are declared in `records`.
+std::string command_calls(TsTypes& records, std::set<std::string>& imported) {
+  std::string out;
+  bool last_had_args = false;
+  std::set<std::string> args_declared;  // a record shared by several commands is declared once
+  for_each_command([&](auto c) {
+    using C = decltype(c);
+    using Args = typename C::args_type;
+    using Answer = typename C::answer_type;
+    std::string answer;
+    if constexpr (std::is_void_v<Answer>)
+      answer = "null";
+    else
+      answer = records.type<Answer>();
+    const std::string call = "export const " + camel_case(C::name);
+    const std::string name = quoted(C::name);
+    constexpr bool has_args = !std::is_same_v<Args, NoArgs>;
+    if (!out.empty() && (has_args || last_had_args)) out += "\n";
+    if constexpr (has_args) {
+      const std::string args = TsTypes::record_name<Args>();
+      if (args_declared.insert(args).second) out += records.interface<Args>(args, TsTypes::Form::Read);
+      out += line(call + " = (args: " + args + ") =>", "invoke<" + answer + ">(" + name + ", { ...args });");
+    } else {
+      out += line(call + " = () =>", "invoke<" + answer + ">(" + name + ");");
+    }
+    last_had_args = has_args;
+    imported.merge(records.take_used());
+  });
+  return out;
+}
+
 constexpr std::string_view kBanner =
-    "// Generated by gen_ui_types (cmake --build <build dir> --target ui_types) from the core's record\n"
-    "// declarations. Do not edit: change the C++ declaration and regenerate.\n";
+    "// Generated by gen_ui_types (cmake --build <build dir> --target ui_types); do not edit.\n";
 
 bool write_file(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -238,9 +318,21 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   TsTypes records;
   declare_records(records);
+  (void)records.take_used();
+  std::set<std::string> imported;
+  std::string calls = command_calls(records, imported);
+
   std::string text(kBanner);
-  text += "\n";
+  text += "// The records and text tables the core exchanges, from their declarations (JsonRecord / JsonEnum).\n\n";
   text += records.text();
   text.pop_back();  // one newline at the end
-  return write_file(dir + "/records.ts", text) ? 0 : 1;
+
+  std::string commands(kBanner);
+  commands += "// One typed function per command of the core's table (app/commands.hpp); components call\n";
+  commands += "// these, never the bridge.\n";
+  commands += "import { invoke } from \"../bridge\";\nimport type {\n";
+  for (const auto& name : imported) commands += "  " + name + ",\n";
+  commands += "} from \"./records\";\n\n";
+  commands += calls;
+  return write_file(dir + "/records.ts", text) && write_file(dir + "/commands.ts", commands) ? 0 : 1;
 }

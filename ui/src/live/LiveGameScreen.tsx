@@ -67,7 +67,7 @@ export function LiveGameScreen({
   useEffect(() => {
     if (adaptiveAvailable !== true || !myChampionId || !hasEnemies) return;
     runAdaptive(
-      () => getAdaptiveRecommendation(state),
+      () => getAdaptiveRecommendation({ liveState: state }),
       (err) => {
         console.error("Adaptive ML error:", err);
         return { value: null };
@@ -81,7 +81,7 @@ export function LiveGameScreen({
     // Earned against earned: "myGold" is what is left unspent.
     const goldDiff = estimatedGold(state.myKda, state.myCs, state.gameTime) - richest.estimatedGold;
     runThreat(
-      () => getThreatRecommendation(myPosition, richest.championId, goldDiff),
+      () => getThreatRecommendation({ role: myPosition, enemyChampionId: richest.championId, goldDiff }),
       (err) => {
         console.error("Threat recommendation error:", err);
         return { value: null };

@@ -120,7 +120,7 @@ export function ThreatAnalysisSection({
   useEffect(() => {
     if (!enemies.length) return;
     run(
-      () => getThreatAnalysis(enemies.map(toThreatAnalysisInput)),
+      () => getThreatAnalysis({ enemies: enemies.map(toThreatAnalysisInput) }),
       (err) => console.error("Failed to get threat analysis:", err),
     );
   }, [enemies, run]);

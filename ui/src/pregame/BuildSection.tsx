@@ -70,7 +70,7 @@ export function BuildSection({
     resetRunes(false);
   }, [recommendation, resetItems, resetRunes]);
 
-  const importItems = () => startWrite(itemWrite, () => pushItemSet(itemSetFor(recommendation)), onImportSuccess);
+  const importItems = () => startWrite(itemWrite, () => pushItemSet({ itemSet: itemSetFor(recommendation) }), onImportSuccess);
   const importRunes = () =>
     runeRecommendation &&
     startWrite(runeWrite, () =>
