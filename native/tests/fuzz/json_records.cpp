@@ -13,7 +13,6 @@
 #include "fetch/meraki/meraki_records.hpp"
 #include "lcu/lcu_records.hpp"
 #include "live/live_data.hpp"
-#include "live/live_state_json.hpp"
 #include "records/item.hpp"
 #include "records/item_set.hpp"
 #include "records/live.hpp"
@@ -60,6 +59,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Documents of the peers (item data services, League client, running game), read only.
   read_all<std::vector<ThreatAnalysisInput>, std::vector<std::string>, DdragonItemResponse, DdragonChampionResponse,
            MerakiItemsDocument, CurrentSummoner, ChampSelectSession, ItemSet, MatchHistoryResponse, AllGameData>(*doc);
-  (void)read_live_game_state(*doc);
   return 0;
 }

@@ -1,6 +1,7 @@
-#include "live/live_state_json.hpp"
-
 #include <gtest/gtest.h>
+
+#include "common/json_record.hpp"
+#include "records/live.hpp"
 
 using namespace korvane;
 
@@ -9,7 +10,7 @@ namespace {
 std::string read_error(std::string_view json) {
   auto doc = parse_json(json);
   if (!doc) return "parse: " + doc.error();
-  auto r = read_live_game_state(*doc);
+  auto r = read_json<LiveGameState>(*doc);
   return r ? "" : r.error();
 }
 
@@ -39,10 +40,13 @@ TEST(live_state_json, reader_rules) {
   };
   const Case cases[] = {
       {"as written", s, ""},
-      {"object form after sorting", with(s, R"("pollingState":"connected")", R"("pollingState":{"connected":null})"), ""},
+      {"object form after sorting", with(s, R"("pollingState":"connected")", R"("pollingState":{"connected":null})"),
+       ""},
       {"enemy as an array",
-       with(s, R"({"championName":"Miss Fortune","championId":21,"items":[6672],"kda":{"kills":5,"deaths":6,"assists":6},"cs":160,"level":14,"estimatedGold":7488,"position":"BOTTOM"})",
-            R"(["Miss Fortune",21,[6672],[5,6,6],160,14,7488,"BOTTOM"])"),
+       with(
+           s,
+           R"({"championName":"Miss Fortune","championId":21,"items":[6672],"kda":{"kills":5,"deaths":6,"assists":6},"cs":160,"level":14,"estimatedGold":7488,"position":"BOTTOM"})",
+           R"(["Miss Fortune",21,[6672],[5,6,6],160,14,7488,"BOTTOM"])"),
        ""},
       {"enemy with seven keys", with(s, R"(,"position":"BOTTOM")", ""), "missing field `position`"},
       // Present keys are examined in ascending byte order ("enemies" before "myGold"), the missing key last.
