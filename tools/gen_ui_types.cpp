@@ -5,12 +5,11 @@
 // <dir>/commands.ts.
 //
 //   gen_ui_types <dir>    (cmake --build <build dir> --target ui_types writes ui/src/lib)
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -109,10 +108,18 @@ class TsTypes {
       static_assert(sizeof(T) == 0, "no TypeScript form for this type: add a HandWritten specialisation");
   }
 
-  // Declares `name` as `body` (a type alias) unless it is declared.
-  bool declared(const std::string& name) const { return names_.contains(name); }
+  // True the first time T takes `name`; two types of one name are refused.
+  template <class T>
+  bool claim(const std::string& name) {
+    const auto [at, fresh] = owners_.try_emplace(name, &kIdentity<T>);
+    if (at->second != &kIdentity<T>) throw std::runtime_error("two types are named " + name);
+    return fresh;
+  }
+
+  // T as the type alias `name` = `body`.
+  template <class T>
   void alias(const std::string& name, const std::string& body) {
-    if (names_.insert(name).second) out_ += "export type " + name + " = " + body + ";\n\n";
+    if (claim<T>(name)) out_ += "export type " + name + " = " + body + ";\n\n";
     used_.insert(name);
   }
 
@@ -122,7 +129,7 @@ class TsTypes {
   template <DeclaredEnum E>
   std::string enumeration() {
     const std::string name = enum_type_name<E>();
-    alias(name, enum_union<E>([](E) { return true; }));
+    alias<E>(name, enum_union<E>([](E) { return true; }));
     return name;
   }
 
@@ -141,8 +148,7 @@ class TsTypes {
   template <DeclaredRecord T>
   std::string record() {
     const std::string name = record_name<T>();
-    if (!declared(name)) {
-      names_.insert(name);
+    if (claim<T>(name)) {
       auto outer = std::exchange(used_, {});  // what the declaration names is not named here
       out_ += interface<T>(name, Form::Written) + "\n";
       used_ = std::move(outer);
@@ -195,7 +201,10 @@ class TsTypes {
     return plain ? std::string(key) : quoted(key);
   }
 
-  std::set<std::string> names_;
+  template <class T>
+  static constexpr char kIdentity = 0;
+
+  std::map<std::string, const void*> owners_;  // declared name -> its type
   std::set<std::string> used_;
   std::string out_;
 };
@@ -212,7 +221,7 @@ struct HandWritten<ChampSelectStatus> {
   static std::string type(TsTypes& ts) {
     using Kind = ChampSelectStatus::Kind;
     const auto texts = TsTypes::enum_union<Kind>([](Kind k) { return k != Kind::Error; });
-    ts.alias("ChampSelectStatus", texts + " | { error: string }");
+    ts.alias<ChampSelectStatus>("ChampSelectStatus", texts + " | { error: string }");
     return "ChampSelectStatus";
   }
 };
@@ -265,7 +274,6 @@ std::string line(const std::string& head, const std::string& body) {
 std::string command_calls(TsTypes& records, std::set<std::string>& imported) {
   std::string out;
   bool last_had_args = false;
-  std::set<std::string> args_declared;  // a record shared by several commands is declared once
   for_each_command([&](auto c) {
     using C = decltype(c);
     using Args = typename C::args_type;
@@ -281,7 +289,7 @@ std::string command_calls(TsTypes& records, std::set<std::string>& imported) {
     if (!out.empty() && (has_args || last_had_args)) out += "\n";
     if constexpr (has_args) {
       const std::string args = TsTypes::record_name<Args>();
-      if (args_declared.insert(args).second) out += records.interface<Args>(args, TsTypes::Form::Read);
+      if (records.claim<Args>(args)) out += records.interface<Args>(args, TsTypes::Form::Read);
       out += line(call + " = (args: " + args + ") =>", "invoke<" + answer + ">(" + name + ", { ...args });");
     } else {
       out += line(call + " = () =>", "invoke<" + answer + ">(" + name + ");");
@@ -317,10 +325,16 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   TsTypes records;
-  declare_records(records);
-  (void)records.take_used();
   std::set<std::string> imported;
-  std::string calls = command_calls(records, imported);
+  std::string calls;
+  try {
+    declare_records(records);
+    (void)records.take_used();
+    calls = command_calls(records, imported);
+  } catch (const std::exception& e) {
+    std::cerr << "gen_ui_types: " << e.what() << "\n";
+    return 1;
+  }
 
   std::string text(kBanner);
   text += "// The records and text tables the core exchanges, from their declarations (JsonRecord / JsonEnum).\n\n";
