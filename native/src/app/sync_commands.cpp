@@ -5,27 +5,14 @@
 #include "common/text.hpp"
 #include "fetch/ddragon/ddragon_client.hpp"
 #include "fetch/ddragon/ddragon_convert.hpp"
+#include "fetch/ids.hpp"
 #include "fetch/meraki/meraki_fetch.hpp"
 #include "fetch/meraki/passive_mappings.hpp"
 
 namespace korvane {
 
 std::optional<int32_t> parse_item_key(std::string_view key) {
-  bool negative = false;
-  if (!key.empty() && (key.front() == '+' || key.front() == '-')) {
-    negative = key.front() == '-';
-    key.remove_prefix(1);
-  }
-  if (key.empty() || key.front() < '0' || key.front() > '9') return std::nullopt;
-  int64_t v = 0;
-  for (char c : key) {
-    if (c < '0' || c > '9') return std::nullopt;
-    v = v * 10 + (c - '0');
-    if (v > int64_t{2147483648}) return std::nullopt;
-  }
-  if (negative) v = -v;
-  if (v > int64_t{2147483647}) return std::nullopt;
-  return static_cast<int32_t>(v);
+  return parse_decimal_i32(key);
 }
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <limits>
 
+#include "common/decimal.hpp"
 #include "common/text.hpp"
 #include "common/unicode.hpp"
 
@@ -22,19 +22,6 @@ LockfileError invalid_format() {
 
 LockfileError read_error(std::string msg) {
   return {LockfileError::Kind::Read, std::move(msg)};
-}
-
-// An optional "+" and one or more ASCII digits, at most `max`.
-std::optional<uint64_t> parse_unsigned(std::string_view s, uint64_t max) {
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  if (s.empty()) return std::nullopt;
-  uint64_t v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return std::nullopt;
-    v = v * 10 + static_cast<uint64_t>(c - '0');
-    if (v > max) return std::nullopt;
-  }
-  return v;
 }
 
 }  // namespace
@@ -60,14 +47,15 @@ Result<Lockfile, LockfileError> parse_lockfile(std::string_view text) {
     start = colon + 1;
   }
   if (fields.size() != 5) return err(invalid_format());
-  auto pid = parse_unsigned(fields[1], std::numeric_limits<uint32_t>::max());
+  // An optional "+", then digits only.
+  auto pid = parse_decimal<uint32_t>(fields[1], DecimalSign::Allowed);
   if (!pid) return err(invalid_format());
-  auto port = parse_unsigned(fields[2], std::numeric_limits<uint16_t>::max());
+  auto port = parse_decimal<uint16_t>(fields[2], DecimalSign::Allowed);
   if (!port) return err(invalid_format());
   Lockfile lf;
   lf.process_name = std::string(fields[0]);
-  lf.pid = static_cast<uint32_t>(*pid);
-  lf.port = static_cast<uint16_t>(*port);
+  lf.pid = *pid;
+  lf.port = *port;
   lf.password = std::string(fields[3]);
   lf.protocol = std::string(fields[4]);
   return lf;

@@ -72,6 +72,10 @@ TEST(DecimalIds, SignedAndUnsignedRules) {
       EXPECT_FALSE(r.error().empty());
     }
   }
+  EXPECT_EQ(parse_decimal_u32("+").error(), "cannot read an integer from an empty text");
+  EXPECT_EQ(parse_decimal_u32("12a").error(), "invalid digit in \"12a\"");
+  EXPECT_EQ(parse_decimal_u32("+4294967296").error(),
+            "number \"+4294967296\" too large for an unsigned 32-bit integer");
 }
 
 TEST(ParseItemIdList, KeepsOrderDuplicatesAndZero) {
