@@ -10,6 +10,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "common/decimal.hpp"
 #include "common/text.hpp"
 
 namespace korvane::http {
@@ -60,10 +61,11 @@ size_t on_header(char* data, size_t size, size_t n, void* user) {
   if (starts_with_http(line)) {
     // "HTTP/1.1 200 OK": a new head begins (after a 1xx, or the first).
     t->head_done = false;
-    auto sp = line.find(' ');
+    // The status is the run of digits after the first space; none reads as 0.
     long code = 0;
-    if (sp != std::string_view::npos) {
-      for (size_t i = sp + 1; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) code = code * 10 + (line[i] - '0');
+    if (auto sp = line.find(' '); sp != std::string_view::npos) {
+      std::string_view rest = line.substr(sp + 1);
+      code = parse_decimal<long>(rest.substr(0, rest.find_first_not_of("0123456789"))).value_or(0);
     }
     t->status = code;
   } else if (line == "\r\n" || line == "\n") {
@@ -215,6 +217,15 @@ bool transfers_aborted() {
 std::string status_text(int code) {
   const char* r = reason_phrase(code);
   return to_decimal(int64_t{code}) + " " + (r ? r : "<unknown status code>");
+}
+
+bool has_head(const HttpResult& r) {
+  return r || r.error().kind == Error::Kind::Body;
+}
+
+int head_status(const HttpResult& r) {
+  if (r) return r->status;
+  return r.error().kind == Error::Kind::Body ? r.error().status : 0;
 }
 
 std::string Response::text() const {

@@ -52,9 +52,16 @@ struct Request {
   bool read_body = true;
 };
 
+// 200 to 299.
+constexpr bool is_success_status(int status) {
+  return status >= 200 && status <= 299;
+}
+
 struct Response {
   int status = 0;
   std::string body;  // raw bytes
+
+  bool ok() const { return is_success_status(status); }
 
   // The body as UTF-8, ill-formed sequences replaced by U+FFFD.
   std::string text() const;
@@ -78,6 +85,11 @@ struct Error {
 };
 
 using HttpResult = Result<Response, Error>;
+
+// A response head arrived: a response, or a Body failure (its body broke off).
+bool has_head(const HttpResult& r);
+// The status of the response head, also when the body then failed; 0 when no head came.
+int head_status(const HttpResult& r);
 
 // "404 Not Found"; codes without a standard phrase: "599 <unknown status code>".
 std::string status_text(int code);

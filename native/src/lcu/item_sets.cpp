@@ -69,29 +69,24 @@ Result<void, LcuError> import_item_set(const LcuClient& client, const ItemSet& s
   const std::string path = item_sets_path(summoner->summonerId);
 
   auto got = client.send("GET", path);
-  const int status = head_status(got);
   nlohmann::json document;
-  if (status == 404) {
+  if (http::head_status(got) == 404) {
     // The summoner has no document yet.
     document = {{"accountId", summoner->summonerId}, {"itemSets", nlohmann::json::array()}};
-  } else if (status != 0 && !is_success_status(status)) {
-    // Writing the fallback here would wipe every set the summoner has.
-    return err(LcuError::connection("Failed to read item sets: " + http::status_text(status)));
-  } else if (!got) {
-    return err(LcuError::request(got.error().message()));
   } else {
-    auto parsed = parse_peer_document(got->text());
-    if (!parsed) return err(LcuError::request(http::Error::decode().message()));
-    document = std::move(*parsed);
+    // Any other status outside 2xx is an error: writing the fallback would wipe every set the summoner has.
+    auto read = http::read_document<nlohmann::json>(got, kLcuDocument, parse_peer_document);
+    if (!read) return err(lcu_read_error(read.error(), "Failed to read item sets: "));
+    document = std::move(*read);
   }
 
   if (!add_item_set(document, set))
     return err(LcuError::connection("Failed to push item set: unexpected item-set document"));
 
   auto put = client.send("PUT", path, document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), false);
-  if (!put && put.error().kind != http::Error::Kind::Body) return err(LcuError::request(put.error().message()));
-  const int put_status = head_status(put);
-  if (!is_success_status(put_status))
+  if (!http::has_head(put)) return err(LcuError::request(put.error().message()));
+  const int put_status = http::head_status(put);
+  if (!http::is_success_status(put_status))
     return err(LcuError::connection("Failed to push item set: " + http::status_text(put_status)));
   return {};
 }

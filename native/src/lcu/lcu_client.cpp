@@ -1,7 +1,6 @@
 #include "lcu/lcu_client.hpp"
 
 #include "common/base64.hpp"
-#include "common/json_reader.hpp"
 #include "common/pem.hpp"
 #include "common/text.hpp"
 #include "lcu/lockfile.hpp"
@@ -9,32 +8,19 @@
 namespace korvane {
 namespace {
 
-// The one pattern of the read requests: a send failure or an unreadable body is
-// Request, a status outside 2xx is Connection with `status_prefix`.
-template <class T, class Reader>
-Result<T, LcuError> lcu_read(const LcuClient& client, std::string_view path, std::string_view status_prefix,
-                             Reader&& reader) {
-  auto r = client.send("GET", path);
-  const int status = head_status(r);
-  if (status != 0 && !is_success_status(status))
-    return err(LcuError::connection(std::string(status_prefix) + http::status_text(status)));
-  if (!r) return err(LcuError::request(r.error().message()));
-  auto doc = parse_json(r->text());
-  if (!doc) return err(LcuError::request(http::Error::decode().message()));
-  auto rec = reader(*doc);
-  if (!rec) return err(LcuError::request(http::Error::decode().message()));
-  return std::move(*rec);
+// GET `path` read as T; its errors as lcu_read_error says.
+template <class T>
+Result<T, LcuError> lcu_read(const LcuClient& client, std::string_view path, std::string_view status_prefix) {
+  return http::read_document<T>(client.send("GET", path), kLcuDocument)
+      .transform_error([status_prefix](const http::DocumentError& e) { return lcu_read_error(e, status_prefix); });
 }
 
 }  // namespace
 
-bool is_success_status(int status) {
-  return status >= 200 && status <= 299;
-}
-
-int head_status(const http::HttpResult& r) {
-  if (r) return r->status;
-  return r.error().kind == http::Error::Kind::Body ? r.error().status : 0;
+LcuError lcu_read_error(const http::DocumentError& e, std::string_view status_prefix) {
+  if (e.kind == http::DocumentError::Kind::Status)
+    return LcuError::connection(std::string(status_prefix) + e.message());
+  return LcuError::request(e.message());
 }
 
 http::HttpResult LcuClient::send(std::string_view method, std::string_view path, std::optional<std::string> json_body,
@@ -69,12 +55,11 @@ Result<LcuClient, LcuError> build_lcu_client(const Settings& settings) {
 }
 
 Result<CurrentSummoner, LcuError> get_current_summoner(const LcuClient& client) {
-  return lcu_read<CurrentSummoner>(client, "/lol-summoner/v1/current-summoner", "Status: ", read_json<CurrentSummoner>);
+  return lcu_read<CurrentSummoner>(client, "/lol-summoner/v1/current-summoner", "Status: ");
 }
 
 Result<ChampSelectSession, LcuError> get_champ_select_session(const LcuClient& client) {
-  return lcu_read<ChampSelectSession>(client, "/lol-champ-select/v1/session",
-                                      "Not in champion select or status: ", read_json<ChampSelectSession>);
+  return lcu_read<ChampSelectSession>(client, "/lol-champ-select/v1/session", "Not in champion select or status: ");
 }
 
 std::string summoner_display_name(const CurrentSummoner& s) {

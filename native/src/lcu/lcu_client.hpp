@@ -6,6 +6,7 @@
 
 #include "common/result.hpp"
 #include "common/settings.hpp"
+#include "http/document.hpp"
 #include "http/http.hpp"
 #include "lcu/lcu_error.hpp"
 #include "lcu/lcu_records.hpp"
@@ -33,9 +34,13 @@ class LcuClient {
   http::Client client_;
 };
 
-bool is_success_status(int status);
-// The status of the response head, also when the body then failed; 0 when no head came.
-int head_status(const http::HttpResult& r);
+// The League client's documents: read as UTF-8 with ill-formed sequences
+// replaced; only a 2xx head carries one.
+inline constexpr http::DocumentRules kLcuDocument{.lossy_utf8 = true, .only_2xx = true};
+
+// The read requests' error: a status outside 2xx is Connection with
+// `status_prefix`, a send failure or an unreadable body is Request.
+LcuError lcu_read_error(const http::DocumentError& e, std::string_view status_prefix);
 
 // From the first lockfile among settings.lockfile_candidates.
 Result<LcuClient, LcuError> build_lcu_client(const Settings& settings);

@@ -1,6 +1,5 @@
 #include "lcu/match_history.hpp"
 
-#include "common/json_reader.hpp"
 #include "common/text.hpp"
 #include "lcu/lcu_client.hpp"
 
@@ -43,14 +42,14 @@ std::vector<LastMatch> collect_last_matches(std::vector<MatchHistoryGame> games)
 Result<std::vector<LastMatch>, LcuError> get_match_history(const LcuClient& client, uint32_t count) {
   auto r = client.send(
       "GET", "/lol-match-history/v1/products/lol/current-summoner/matches?begIndex=0&endIndex=" + to_decimal(count));
-  const int status = head_status(r);
-  if (status != 0 && !is_success_status(status))
-    return err(LcuError::connection("Match history request failed: " + http::status_text(status)));
-  if (!r) return err(LcuError::connection(r.error().message()));
-  auto doc = parse_json(r->text());
-  if (!doc) return err(LcuError::connection(http::Error::decode().message()));
-  auto history = read_json<MatchHistoryResponse>(*doc);
-  if (!history) return err(LcuError::connection(http::Error::decode().message()));
+  auto history = http::read_document<MatchHistoryResponse>(r, kLcuDocument);
+  if (!history) {
+    // Every failure is Connection.
+    const http::DocumentError& e = history.error();
+    if (e.kind == http::DocumentError::Kind::Status)
+      return err(LcuError::connection("Match history request failed: " + e.message()));
+    return err(LcuError::connection(e.message()));
+  }
   return collect_last_matches(std::move(history->games.games));
 }
 

@@ -31,20 +31,18 @@ std::vector<uint64_t> pages_named(std::string_view body, const std::string& name
 
 Result<void, LcuError> import_rune_page(const LcuClient& client, const RunePage& page) {
   auto listed = client.send("GET", kPagesPath);
-  if (!listed) {
-    // The head came and the body broke off: nothing to delete.
-    if (listed.error().kind != http::Error::Kind::Body) return err(LcuError::request(listed.error().message()));
-  } else if (listed->status >= 200 && listed->status <= 299) {
+  if (!http::has_head(listed)) return err(LcuError::request(listed.error().message()));
+  // A head whose body broke off lists nothing to delete.
+  if (listed && listed->ok()) {
     for (uint64_t id : pages_named(listed->text(), page.name))
       (void)client.send("DELETE", std::string(kPagesPath) + "/" + to_decimal(id), std::nullopt, false);
   }
 
   auto created = client.send("POST", kPagesPath, to_json(page));
-  if (!created && created.error().kind != http::Error::Kind::Body)
-    return err(LcuError::request(created.error().message()));
+  if (!http::has_head(created)) return err(LcuError::request(created.error().message()));
   // A body that cannot be read is taken as empty.
-  const int status = head_status(created);
-  if (is_success_status(status)) return {};
+  const int status = http::head_status(created);
+  if (http::is_success_status(status)) return {};
   return err(LcuError::connection("Failed to create rune page: " + http::status_text(status) + " - " +
                                   (created ? created->text() : std::string())));
 }

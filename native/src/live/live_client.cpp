@@ -1,8 +1,10 @@
 #include "live/live_client.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
+#include "common/decimal.hpp"
 #include "common/pem.hpp"
 #include "common/text.hpp"
 
@@ -42,9 +44,11 @@ std::string parse_error_text(std::string_view message, std::string_view body) {
     size_t line = 0, column = 0;
     size_t i = at + kAt.size();
     auto digits = [&](size_t& out) {
-      size_t start = i;
-      while (i < message.size() && message[i] >= '0' && message[i] <= '9') out = out * 10 + size_t(message[i++] - '0');
-      return i > start;
+      const size_t start = i;
+      i = std::min(message.find_first_not_of("0123456789", i), message.size());
+      auto v = parse_decimal<size_t>(message.substr(start, i - start));
+      out = v.value_or(0);
+      return v.has_value();
     };
     if (digits(line) && message.substr(i).starts_with(", column ") && (i += 9, digits(column))) {
       pos = {line, column};
@@ -60,17 +64,17 @@ std::string parse_error_text(std::string_view message, std::string_view body) {
 
 Result<AllGameData, LiveClientError> attempt(const LiveClient& client, const std::string& url) {
   auto r = client.client().get(url);
+  // A head outside 2xx, also one whose body then broke off.
+  if (http::has_head(r) && !http::is_success_status(http::head_status(r)))
+    return err(error_of(LiveClientError::Kind::NotAvailable));
   if (!r) {
     const http::Error& e = r.error();
-    if (e.kind == http::Error::Kind::Body) {
-      if (e.status < 200 || e.status > 299) return err(error_of(LiveClientError::Kind::NotAvailable));
+    if (e.kind == http::Error::Kind::Body)
       return err(error_of(LiveClientError::Kind::InvalidResponse, "Failed to read response body: " + e.message()));
-    }
     if (e.timed_out) return err(error_of(LiveClientError::Kind::Timeout));
     if (e.connect_failed) return err(error_of(LiveClientError::Kind::NotAvailable));
     return err(error_of(LiveClientError::Kind::Request, "Unknown: " + e.message()));
   }
-  if (r->status < 200 || r->status > 299) return err(error_of(LiveClientError::Kind::NotAvailable));
   const std::string body = r->text();
   auto data = parse_all_game_data(body);
   if (!data) return err(error_of(LiveClientError::Kind::InvalidResponse, parse_error_text(data.error(), body)));
@@ -103,8 +107,7 @@ bool is_game_running(const LiveClient& client) {
   http::Request req;
   req.url = client.base_url() + "/gamestats";
   req.read_body = false;
-  auto r = client.client().send(req);
-  return r || r.error().kind == http::Error::Kind::Body;
+  return http::has_head(client.client().send(req));
 }
 
 Result<AllGameData, LiveClientError> fetch_all_game_data(const LiveClient& client) {

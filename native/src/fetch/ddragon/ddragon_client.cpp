@@ -12,11 +12,9 @@ namespace {
 // GET `url`, whole body, any status; the body read as T.
 template <class T>
 SyncResult<T> fetch_document(const http::Client& client, const std::string& url) {
-  KORVANE_TRY(const auto& r,
-              client.get(url).transform_error([](const http::Error& e) { return SyncError::http(e.message()); }));
-  auto doc = parse_json_as<T>(r.body);
-  if (!doc) return err(SyncError::http(http::Error::decode().message()));
-  return std::move(*doc);
+  return http::read_document<T>(client.get(url), kPublicDocument).transform_error([](const http::DocumentError& e) {
+    return SyncError::http(e.message());
+  });
 }
 
 }  // namespace

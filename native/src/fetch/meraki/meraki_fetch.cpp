@@ -4,6 +4,7 @@
 
 #include "fetch/meraki/meraki_convert.hpp"
 #include "fetch/public_service.hpp"
+#include "http/document.hpp"
 #include "http/http.hpp"
 
 namespace korvane {
@@ -32,10 +33,9 @@ ReadResult<MerakiSyncDocument> read_meraki_sync_document(std::string_view text) 
 Result<uint64_t, std::string> fetch_meraki_items(const Database& db, const PassiveFlagMap& flags,
                                                  const Settings& settings) {
   const http::Client client(public_service_options(settings, settings.community_timeout_s, kCommunityConnectTimeoutS));
-  KORVANE_TRY(const auto& response,
-              client.get(settings.community_base + kMerakiItemsPath).transform_error(&http::Error::message));
-  auto doc = read_meraki_sync_document(response.body);
-  if (!doc) return err(http::Error::decode().message());
+  auto doc = http::read_document<MerakiSyncDocument>(client.get(settings.community_base + kMerakiItemsPath),
+                                                     kPublicDocument, read_meraki_sync_document);
+  if (!doc) return err(doc.error().message());
   uint64_t count = 0;
   for (auto& [key, entry] : doc->entries) {
     if (!entry.kept) continue;
