@@ -1,5 +1,6 @@
-# korvane_module(<name> DIR <dir under native/src> [DEPS <targets>...])
-# One static library per module, from every .cpp in its folder.
+# korvane_module(<name> DIR <dir under native/src> [DEPS <targets>...] [HEADERS <modules>...])
+# One static library per module, from every .cpp in its folder. HEADERS: modules
+# whose headers it includes for declarations only (plain structs), not linked.
 function(korvane_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)
   if(KORVANE_WERROR)
@@ -8,7 +9,7 @@ function(korvane_warnings target)
 endfunction()
 
 function(korvane_module name)
-  cmake_parse_arguments(M "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "DIR" "DEPS;HEADERS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${KORVANE_SRC}/${M_DIR}/*.cpp)
   if(srcs)
     add_library(korvane_${name} STATIC ${srcs})
@@ -22,12 +23,16 @@ function(korvane_module name)
     target_link_libraries(korvane_${name} INTERFACE ${M_DEPS})
   endif()
   set_property(GLOBAL APPEND PROPERTY KORVANE_MODULES korvane_${name})
-  # For the layering check: "<name> <dir> <dep>..." (module deps without the prefix).
+  # For the layering check: "<name> <dir> <dep>..." (module deps without the prefix,
+  # header-only uses as "+<module>").
   set(line "${name} ${M_DIR}")
   foreach(dep IN LISTS M_DEPS)
     if(dep MATCHES "^korvane_(.+)$")
       string(APPEND line " ${CMAKE_MATCH_1}")
     endif()
+  endforeach()
+  foreach(module IN LISTS M_HEADERS)
+    string(APPEND line " +${module}")
   endforeach()
   set_property(GLOBAL APPEND PROPERTY KORVANE_MODULE_GRAPH "${line}")
 endfunction()

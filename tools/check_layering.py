@@ -4,10 +4,12 @@
     check_layering.py MODULE_GRAPH SRC_DIR [--gui-free DIR...] [--gui-dir DIR]
 
 MODULE_GRAPH has one line per module, "<name> <dir> <dep>...", as the build's
-korvane_module() calls declare them. A file under SRC_DIR/<dir> belongs to the
-module with the longest matching dir; it may include headers of its own module
-and of the modules it depends on, directly or through other modules. Includes
-of paths that belong to no module are not checked.
+korvane_module() calls declare them; a dep written "+<module>" is a header-only
+use (HEADERS). A file under SRC_DIR/<dir> belongs to the module with the longest
+matching dir; it may include headers of its own module, of the modules it
+depends on, directly or through other modules, and of its header-only uses (not
+of what those depend on). Includes of paths that belong to no module are not
+checked.
 
 GTK, GDK and WebKit headers may be included only below --gui-dir; every file
 under SRC_DIR and the --gui-free folders is checked for them.
@@ -24,7 +26,7 @@ SOURCE_EXT = (".c", ".cc", ".cpp", ".cxx", ".h", ".hh", ".hpp", ".hxx", ".inl", 
 
 
 def read_graph(path):
-    dirs, deps = {}, {}
+    dirs, deps, headers = {}, {}, {}
     with open(path, encoding="utf-8") as f:
         for line in f:
             words = line.split()
@@ -32,8 +34,9 @@ def read_graph(path):
                 continue
             name, folder = words[0], words[1].strip("/")
             dirs[name] = folder
-            deps[name] = set(words[2:])
-    return dirs, deps
+            deps[name] = {w for w in words[2:] if not w.startswith("+")}
+            headers[name] = {w[1:] for w in words[2:] if w.startswith("+")}
+    return dirs, deps, headers
 
 
 def closure(deps):
@@ -91,7 +94,7 @@ def main(argv):
     ap.add_argument("--gui-free", action="append", default=[], help="further folder checked for GTK/WebKit")
     args = ap.parse_args(argv)
 
-    dirs, deps = read_graph(args.graph)
+    dirs, deps, headers = read_graph(args.graph)
     if not dirs:
         print(f"{args.graph}: no modules")
         return 1
@@ -118,7 +121,7 @@ def main(argv):
                 if me is None or kind != '"':
                     continue
                 other = owner(target, dirs)
-                if other is None or other == me or other in reach[me]:
+                if other is None or other == me or other in reach[me] or other in headers[me]:
                     continue
                 problems.append(f'{where}: module {me} includes "{target}" of module {other}, '
                                 f"which is not among its dependencies")

@@ -11,7 +11,7 @@
 
 #include "app/core.hpp"
 #include "common/result.hpp"
-#include "shell/config/context.hpp"
+#include "shell_core/context.hpp"
 
 namespace korvane::shell {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "shell/config/acl.hpp"
-#include "shell/config/asset_request.hpp"
 #include "shell/glib_ptr.hpp"
+#include "shell_core/acl.hpp"
+#include "shell_core/asset_request.hpp"
 
 namespace korvane::shell {
 namespace {

@@ -2,7 +2,7 @@
 // Serves the web view's requests on the app's own scheme from the asset table.
 #include <webkit2/webkit2.h>
 
-#include "shell/config/assets.hpp"
+#include "shell_core/assets.hpp"
 
 namespace korvane::shell {
 

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <exception>
 
-#include "shell/config/bridge_message.hpp"
 #include "shell/glib_ptr.hpp"
 #include "shell/main_thread.hpp"
 #include "shell/url_opener.hpp"
+#include "shell_core/bridge_message.hpp"
 
 namespace korvane::shell {
 namespace {

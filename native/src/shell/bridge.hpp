@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/core.hpp"
-#include "shell/config/context.hpp"
+#include "shell_core/context.hpp"
 
 namespace korvane::shell {
 

@@ -7,8 +7,8 @@
 
 #include "app/core.hpp"
 #include "shell/app.hpp"
-#include "shell/config/context.hpp"
 #include "shell/test_probe.hpp"
+#include "shell_core/context.hpp"
 
 int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);

@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "shell/config/bridge_message.hpp"
 #include "shell/glib_ptr.hpp"
+#include "shell_core/bridge_message.hpp"
 
 namespace korvane::shell {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "app/core.hpp"
-#include "shell/config/acl.hpp"
+#include "shell_core/acl.hpp"
 
 namespace korvane::shell {
 

@@ -8,7 +8,7 @@
 
 #include "app/core.hpp"
 #include "shell/bridge.hpp"
-#include "shell/config/context.hpp"
+#include "shell_core/context.hpp"
 
 namespace korvane::shell {
 

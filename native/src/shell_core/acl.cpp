@@ -1,4 +1,4 @@
-#include "shell/config/acl.hpp"
+#include "shell_core/acl.hpp"
 
 #include <fnmatch.h>
 

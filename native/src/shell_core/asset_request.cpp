@@ -1,4 +1,4 @@
-#include "shell/config/asset_request.hpp"
+#include "shell_core/asset_request.hpp"
 
 #include <array>
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/config/assets.hpp"
+#include "shell_core/assets.hpp"
 
 namespace korvane::shell {
 

@@ -1,4 +1,4 @@
-#include "shell/config/assets.hpp"
+#include "shell_core/assets.hpp"
 
 #include <brotli/decode.h>
 #include <openssl/evp.h>

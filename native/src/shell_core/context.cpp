@@ -1,4 +1,4 @@
-#include "shell/config/context.hpp"
+#include "shell_core/context.hpp"
 
 #include <fnmatch.h>
 #include <pthread.h>
@@ -17,7 +17,7 @@
 namespace korvane::shell {
 namespace {
 
-#include "shell/config/window_icon.inc"  // kWindowIcon: 1,024 bytes of RGBA
+#include "shell_core/window_icon.inc"  // kWindowIcon: 1,024 bytes of RGBA
 
 constexpr const char* kDevUrl = "http://localhost:1420/";
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/config/acl.hpp"
-#include "shell/config/assets.hpp"
+#include "shell_core/acl.hpp"
+#include "shell_core/assets.hpp"
 
 namespace korvane::shell {
 

@@ -1,7 +1,7 @@
 // The bridge's wire form over any text from the page: reading a message never
 // crashes, what it passes on is arguments the dispatcher can read, and every
 // reply envelope is JSON the page can parse.
-#include "shell/config/bridge_message.hpp"
+#include "shell_core/bridge_message.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "shell/config/acl.hpp"
+#include "shell_core/acl.hpp"
 
 #include <gtest/gtest.h>
 
-#include "shell/config/context.hpp"
+#include "shell_core/context.hpp"
 
 namespace korvane::shell {
 namespace {

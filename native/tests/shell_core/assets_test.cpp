@@ -1,4 +1,4 @@
-#include "shell/config/assets.hpp"
+#include "shell_core/assets.hpp"
 
 #include <brotli/encode.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <iterator>
 #include <thread>
 
-#include "shell/config/asset_request.hpp"
+#include "shell_core/asset_request.hpp"
 
 namespace korvane::shell {
 namespace {

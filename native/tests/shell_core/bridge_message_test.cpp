@@ -1,4 +1,4 @@
-#include "shell/config/bridge_message.hpp"
+#include "shell_core/bridge_message.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/config/context.hpp"
+#include "shell_core/context.hpp"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/config/assets.hpp"
+#include "shell_core/assets.hpp"
 
 namespace fs = std::filesystem;
 
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
 
   std::ostringstream src;
   src << "// Generated from the interface's output folder by korvane_embed; do not edit.\n"
-         "#include \"shell/config/assets.hpp\"\n\nnamespace korvane::shell {\nnamespace {\n";
+         "#include \"shell_core/assets.hpp\"\n\nnamespace korvane::shell {\nnamespace {\n";
   for (std::size_t i = 0; i < files.size(); ++i) {
     src << "constexpr unsigned char kAsset" << i << "[] = {";
     for (std::size_t k = 0; k < files[i].packed.size(); ++k) {
