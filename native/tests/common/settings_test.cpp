@@ -27,7 +27,7 @@ class EnvGuard {
   std::optional<std::string> old_;
 };
 
-TEST(DefaultSettings, PeersLimitsAndRoots) {
+TEST(default_settings, PeersLimitsAndRoots) {
   Settings s = default_settings();
   EXPECT_EQ(s.static_data_base, "https://ddragon.leagueoflegends.com");
   EXPECT_EQ(s.community_base, "https://cdn.merakianalytics.com");
@@ -42,7 +42,7 @@ TEST(DefaultSettings, PeersLimitsAndRoots) {
   EXPECT_EQ(s.live_root_pem, s.lcu_root_pem);
 }
 
-TEST(DefaultSettings, FoldersOfThisUserAndThisExecutable) {
+TEST(default_settings, FoldersOfThisUserAndThisExecutable) {
   EnvGuard home("HOME"), xdg("XDG_DATA_HOME");
   ::setenv("HOME", "/home/u", 1);
   ::unsetenv("XDG_DATA_HOME");

@@ -22,7 +22,7 @@ DdragonItem ddragon_item(std::string name, int32_t total, std::vector<std::strin
   return it;
 }
 
-TEST(DecimalIds, SignedAndUnsignedRules) {
+TEST(decimal_ids, SignedAndUnsignedRules) {
   struct Case {
     const char* text;
     std::optional<int32_t> i32;
@@ -78,14 +78,14 @@ TEST(DecimalIds, SignedAndUnsignedRules) {
             "number \"+4294967296\" too large for an unsigned 32-bit integer");
 }
 
-TEST(ParseItemIdList, KeepsOrderDuplicatesAndZero) {
+TEST(parse_item_id_list, KeepsOrderDuplicatesAndZero) {
   EXPECT_EQ(parse_item_id_list({"1001", "abc", "+3006", "-5", " 7", "2147483648", "0"}),
             (std::vector<int32_t>{1001, 3006, -5, 0}));
   EXPECT_EQ(parse_item_id_list({"3006", "3006"}), (std::vector<int32_t>{3006, 3006}));
   EXPECT_TRUE(parse_item_id_list({}).empty());
 }
 
-TEST(KeywordFlags, RulesOnTheLowerCasedDescription) {
+TEST(keyword_flags, RulesOnTheLowerCasedDescription) {
   using P = PassiveFlags;
   struct Case {
     const char* text;
@@ -127,7 +127,7 @@ TEST(KeywordFlags, RulesOnTheLowerCasedDescription) {
   for (const auto& c : cases) EXPECT_EQ(description_passive_flags(c.text).bits, c.bits) << c.text;
 }
 
-TEST(KeywordFlags, UnicodeLowerCaseOfNonAsciiLettersThatBecomeAscii) {
+TEST(keyword_flags, UnicodeLowerCaseOfNonAsciiLettersThatBecomeAscii) {
   EXPECT_EQ(lower_for_keywords("A\xE2\x84\xAA\xC4\xB0"
                                "Z \xC3\x89t\xC3\xA9"),
             "aki\xCC\x87"
@@ -138,7 +138,7 @@ TEST(KeywordFlags, UnicodeLowerCaseOfNonAsciiLettersThatBecomeAscii) {
   EXPECT_EQ(description_passive_flags("\xE2\x84\xAA").bits, 0u);
 }
 
-TEST(DdragonCategory, RulesInOrderWithTheGoldBands) {
+TEST(ddragon_category, RulesInOrderWithTheGoldBands) {
   struct Case {
     const char* what;
     DdragonItem item;
@@ -172,7 +172,7 @@ TEST(DdragonCategory, RulesInOrderWithTheGoldBands) {
   }
 }
 
-TEST(DdragonConvert, EveryField) {
+TEST(ddragon_convert, EveryField) {
   DdragonItem it = ddragon_item("Thing", 3000, {"x", "3006"}, {"Damage", "Boots"});
   it.description = "<passive>Melee Only</passive> (Ranged only) Grievous Wounds";
   it.plaintext = "short";
@@ -215,7 +215,7 @@ TEST(DdragonConvert, EveryField) {
   EXPECT_EQ(bare.stats, StatVector{});
 }
 
-TEST(DdragonConvert, StatsNarrowToTheNearestFloat) {
+TEST(ddragon_convert, StatsNarrowToTheNearestFloat) {
   DdragonItem it = ddragon_item("Thing", 100);
   it.stats = {{"FlatMovementSpeedMod", 0.1}, {"PercentMovementSpeedMod", 1e300}, {"PercentLifeStealMod", -0.07}};
   Item out = convert_ddragon_item(1, it, "v", kBase);
@@ -232,7 +232,7 @@ MerakiItem meraki(uint32_t tier, std::vector<uint32_t> into = {}, std::vector<st
   return r;
 }
 
-TEST(MerakiCategory, BootsRankThenTier) {
+TEST(meraki_category, BootsRankThenTier) {
   struct Case {
     const char* what;
     MerakiItem record;
@@ -256,7 +256,7 @@ TEST(MerakiCategory, BootsRankThenTier) {
   for (auto& c : cases) EXPECT_EQ(convert_meraki_item(c.record, {}, upgrades).category, c.category) << c.what;
 }
 
-TEST(MerakiConvert, UpgradesOnlyAnAllyCanForgeDoNotCount) {
+TEST(meraki_convert, UpgradesOnlyAnAllyCanForgeDoNotCount) {
   auto doc = parse_json_as<MerakiItemsDocument>(R"({
     "3031": {"id": 3031, "tier": 2, "buildsInto": [7031]},
     "6675": {"id": 6675, "tier": 3, "buildsInto": [7032]},
@@ -276,7 +276,7 @@ TEST(MerakiConvert, UpgradesOnlyAnAllyCanForgeDoNotCount) {
   EXPECT_EQ(part.into, (std::vector<int32_t>{6675, 3031}));  // order kept
 }
 
-TEST(MerakiConvert, EveryField) {
+TEST(meraki_convert, EveryField) {
   MerakiItem r = meraki(3, {4294967295u}, {"LEGENDARY"});
   r.id = 4294967295u;
   r.name = "Thing";

@@ -37,7 +37,7 @@ ReadResult<DdragonItemResponse> read_items(const std::string& data_members) {
   return parse_json_as<DdragonItemResponse>(R"({"data":{)" + data_members + "}}");
 }
 
-TEST(DdragonRecords, ItemFileFixtureReadsEveryField) {
+TEST(ddragon_records, ItemFileFixtureReadsEveryField) {
   auto r = parse_json_as<DdragonItemResponse>(fixture("item.json"));
   ASSERT_TRUE(r) << r.error();
   ASSERT_EQ(r->data.size(), 5u);
@@ -56,7 +56,7 @@ TEST(DdragonRecords, ItemFileFixtureReadsEveryField) {
   EXPECT_EQ(r->data.at("3599").requiredChampion, "Kalista");
 }
 
-TEST(DdragonRecords, ItemRulesThatPassAndFail) {
+TEST(ddragon_records, ItemRulesThatPassAndFail) {
   struct Case {
     const char* what;
     std::string data;
@@ -101,7 +101,7 @@ TEST(DdragonRecords, ItemRulesThatPassAndFail) {
   }
 }
 
-TEST(DdragonRecords, ShortArrayTakesDefaultsAndLaterMapEntryWins) {
+TEST(ddragon_records, ShortArrayTakesDefaultsAndLaterMapEntryWins) {
   auto r = read_items(R"("7":["Seven","D7","p",["7.png"],[1,2,3,false],{"FlatArmorMod":5}],"7":)" +
                       item_json(R"(,"tags":["Late"])"));
   ASSERT_TRUE(r) << r.error();
@@ -117,7 +117,7 @@ TEST(DdragonRecords, ShortArrayTakesDefaultsAndLaterMapEntryWins) {
   EXPECT_FALSE(it.requiredAlly);
 }
 
-TEST(DdragonRecords, ChampionKeyIsTextAndNameIsRead) {
+TEST(ddragon_records, ChampionKeyIsTextAndNameIsRead) {
   auto r = parse_json_as<DdragonChampionResponse>(fixture("champion.json"));
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->data.at("MonkeyKing").key, "62");
@@ -153,7 +153,7 @@ TEST(DdragonRecords, ChampionKeyIsTextAndNameIsRead) {
   EXPECT_EQ(build_champion_id_map(odd->data), (ChampionIdMap{{"Aatrox", 266}, {"Ahri", 103}}));
 }
 
-TEST(ChampionIdMap, KeyRulesAndDisplayNames) {
+TEST(champion_id_map, KeyRulesAndDisplayNames) {
   std::map<std::string, DdragonChampion> data = {
       {"Aatrox", {"266", "Aatrox"}},
       {"Plus", {"+7", std::nullopt}},
@@ -175,7 +175,7 @@ TEST(ChampionIdMap, KeyRulesAndDisplayNames) {
   EXPECT_EQ(build_champion_id_map(data), want);
 }
 
-TEST(DdragonClient, VersionIsFetchedOnceAndCached) {
+TEST(ddragon_client, VersionIsFetchedOnceAndCached) {
   FakeHttpsServer srv;
   srv.on("GET", "/api/versions.json", Reply::json(fixture("versions.json")));
   DdragonClient c(settings_for(srv));
@@ -190,7 +190,7 @@ TEST(DdragonClient, VersionIsFetchedOnceAndCached) {
   EXPECT_EQ(req.body, "");
 }
 
-TEST(DdragonClient, EmptyListGivesTheFallbackUsedByLaterRequests) {
+TEST(ddragon_client, EmptyListGivesTheFallbackUsedByLaterRequests) {
   FakeHttpsServer srv;
   srv.on("GET", "/api/versions.json", Reply::json("[]"));
   srv.on("GET", "/cdn/14.24.1/data/en_US/champion.json", Reply::json(fixture("champion.json")));
@@ -206,7 +206,7 @@ TEST(DdragonClient, EmptyListGivesTheFallbackUsedByLaterRequests) {
   EXPECT_EQ(reqs[1].path, "/cdn/14.24.1/data/en_US/champion.json");
 }
 
-TEST(DdragonClient, BodiesThatAreNotTheDocumentFailAndAreRetriedLater) {
+TEST(ddragon_client, BodiesThatAreNotTheDocumentFailAndAreRetriedLater) {
   FakeHttpsServer srv;
   DdragonClient c(settings_for(srv));
   struct Case {
@@ -230,7 +230,7 @@ TEST(DdragonClient, BodiesThatAreNotTheDocumentFailAndAreRetriedLater) {
   EXPECT_EQ(srv.request_count(), 5u);
 }
 
-TEST(DdragonClient, ItemFileOfAVersion) {
+TEST(ddragon_client, ItemFileOfAVersion) {
   FakeHttpsServer srv;
   srv.on("GET", "/cdn/15.1.1/data/en_US/item.json", Reply::json(fixture("item.json"), 500));
   DdragonClient c(settings_for(srv));
@@ -253,7 +253,7 @@ TEST(DdragonClient, ItemFileOfAVersion) {
   EXPECT_EQ(bad.error().message(), "HTTP request failed: error decoding response body");
 }
 
-TEST(DdragonClient, TransportFailuresAreHttpErrorsWithTheSendText) {
+TEST(ddragon_client, TransportFailuresAreHttpErrorsWithTheSendText) {
   FakeHttpsServer untrusted(test::CertKind::Untrusted);
   DdragonClient a(settings_for(untrusted));
   auto v = get_latest_version(a);
@@ -283,7 +283,7 @@ TEST(DdragonClient, TransportFailuresAreHttpErrorsWithTheSendText) {
             "HTTP request failed: request or response body error for url (" + broken.url("/api/versions.json") + ")");
 }
 
-TEST(DdragonClient, DefaultLimitsAndTrust) {
+TEST(ddragon_client, DefaultLimitsAndTrust) {
   Settings s;
   DdragonClient c(s);
   EXPECT_EQ(c.base(), "https://ddragon.leagueoflegends.com");

@@ -42,7 +42,7 @@ int run_generator(std::vector<std::string> args, const std::filesystem::path& ou
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(PassiveMappingsGenerator, OutputLoadsWithFlagsFromPassiveAndActiveTexts) {
+TEST(passive_mappings_generator, OutputLoadsWithFlagsFromPassiveAndActiveTexts) {
   test::TempDir tmp;
   test::write_file(tmp / "items.json", R"({
     "1": {"id": 3071, "passives": [{"name": "Carve", "effects": "Dealing {{as|physical damage}} applies ''Carve''."},
@@ -68,7 +68,7 @@ TEST(PassiveMappingsGenerator, OutputLoadsWithFlagsFromPassiveAndActiveTexts) {
   EXPECT_NE(read_text(out).find(R"("_comment": "test source")"), std::string::npos);
 }
 
-TEST(PassiveMappingsGenerator, RefusesWhatIsNotAnItemsDocument) {
+TEST(passive_mappings_generator, RefusesWhatIsNotAnItemsDocument) {
   test::TempDir tmp;
   test::write_file(tmp / "bad.json", "[1, 2]");
   EXPECT_NE(run_generator({(tmp / "bad.json").string(), "x"}, tmp / "out.json"), 0);

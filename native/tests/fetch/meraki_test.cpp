@@ -42,7 +42,7 @@ struct Peer {
   std::vector<Item> items() const { return *list_items(db); }
 };
 
-TEST(MerakiRecords, RulesThatPassAndFail) {
+TEST(meraki_records, RulesThatPassAndFail) {
   struct Case {
     const char* what;
     std::string doc;
@@ -102,7 +102,7 @@ TEST(MerakiRecords, RulesThatPassAndFail) {
   EXPECT_EQ(sync->upgrades, (MerakiUpgradeIds{2, 3, 5}));  // an ally's item is no upgrade
 }
 
-TEST(MerakiFetch, WritesTheKeptItemsWithTheirFlags) {
+TEST(meraki_fetch, WritesTheKeptItemsWithTheirFlags) {
   Peer p(Reply::json(fixture()));
   PassiveFlagMap flags = {{3071, PassiveFlags{PassiveFlags::DPS | PassiveFlags::SPEED}}, {9999, PassiveFlags{1}}};
   auto n = fetch_meraki_items(p.db, flags, p.settings);
@@ -128,7 +128,7 @@ TEST(MerakiFetch, WritesTheKeptItemsWithTheirFlags) {
   EXPECT_EQ(reqs[0].query, "");
 }
 
-TEST(MerakiFetch, ItemsThatBuildOnlyIntoAnAllysUpgradeAreFinished) {
+TEST(meraki_fetch, ItemsThatBuildOnlyIntoAnAllysUpgradeAreFinished) {
   // Finished items name an upgrade that only an allied champion can forge (or one the
   // document lacks, as 6675 does); those upgrades are stored but cannot be bought.
   Peer p(Reply::json(fixture("masterworks.json")));
@@ -148,7 +148,7 @@ TEST(MerakiFetch, ItemsThatBuildOnlyIntoAnAllysUpgradeAreFinished) {
   EXPECT_EQ(*legendary, (std::unordered_set<int32_t>{3031, 3089, 6672, 3078, 6675}));
 }
 
-TEST(MerakiFetch, EntryFilterAndIds) {
+TEST(meraki_fetch, EntryFilterAndIds) {
   Peer p(Reply::json(R"({
     "a": {"id": 1, "shop": {"purchasable": true}, "requiredChampion": null},
     "b": {"id": 2, "shop": {"purchasable": true}, "requiredChampion": ""},
@@ -173,7 +173,7 @@ TEST(MerakiFetch, EntryFilterAndIds) {
   EXPECT_EQ(get_item_by_id(p.db, 7)->value().name, "second");
 }
 
-TEST(MerakiFetch, EmptyDocumentAndFailuresWriteNothing) {
+TEST(meraki_fetch, EmptyDocumentAndFailuresWriteNothing) {
   {
     Peer p(Reply::json("{}"));
     auto n = fetch_meraki_items(p.db, {}, p.settings);
@@ -204,7 +204,7 @@ TEST(MerakiFetch, EmptyDocumentAndFailuresWriteNothing) {
   }
 }
 
-TEST(MerakiFetch, StopsAtTheFirstFailedWriteAndKeepsWhatWasWritten) {
+TEST(meraki_fetch, StopsAtTheFirstFailedWriteAndKeepsWhatWasWritten) {
   // Member names order the visit: a, b, c, d.
   Peer p(Reply::json(R"({
     "a": {"id": 1, "shop": {"purchasable": true}},
@@ -227,7 +227,7 @@ TEST(MerakiFetch, StopsAtTheFirstFailedWriteAndKeepsWhatWasWritten) {
   EXPECT_EQ(ids, (std::vector<int32_t>{1, 2}));
 }
 
-TEST(MerakiFetch, DefaultLimits) {
+TEST(meraki_fetch, DefaultLimits) {
   // The request goes to the settings' address; a refused connection is the send failure.
   Settings s;
   s.community_base = "https://127.0.0.1:1";
@@ -239,7 +239,7 @@ TEST(MerakiFetch, DefaultLimits) {
             "error sending request for url (https://127.0.0.1:1/riot/lol/resources/latest/en-US/items.json)");
 }
 
-class PassiveMappings : public ::testing::Test {
+class passive_mappings : public ::testing::Test {
  protected:
   test::TempDir tmp;
   Result<PassiveFlagMap, std::string> load(const std::string& text) {
@@ -248,7 +248,7 @@ class PassiveMappings : public ::testing::Test {
   }
 };
 
-TEST_F(PassiveMappings, FlagNames) {
+TEST_F(passive_mappings, FlagNames) {
   EXPECT_EQ(parse_passive_flag("ANTI_CRIT"), 1u);
   EXPECT_EQ(parse_passive_flag("ACTIVE_CC"), 8192u);
   EXPECT_EQ(parse_passive_flag("SLOW"), 512u);
@@ -256,7 +256,7 @@ TEST_F(PassiveMappings, FlagNames) {
     EXPECT_FALSE(parse_passive_flag(no)) << no;
 }
 
-TEST_F(PassiveMappings, FilesThatLoad) {
+TEST_F(passive_mappings, FilesThatLoad) {
   struct Case {
     const char* text;
     PassiveFlagMap want;
@@ -277,7 +277,7 @@ TEST_F(PassiveMappings, FilesThatLoad) {
   }
 }
 
-TEST_F(PassiveMappings, FilesThatFail) {
+TEST_F(passive_mappings, FilesThatFail) {
   for (const char* text : {
            R"({})",
            R"({"_comment":"x"})",
@@ -307,7 +307,7 @@ TEST_F(PassiveMappings, FilesThatFail) {
   EXPECT_EQ(dir.error(), "Is a directory");
 }
 
-TEST_F(PassiveMappings, TheShippedFileLoads) {
+TEST_F(passive_mappings, TheShippedFileLoads) {
   auto r = load_passive_mappings(std::string(KORVANE_DATA_DIR) + "/passive_mappings.json");
   ASSERT_TRUE(r) << r.error();
   EXPECT_GT(r->size(), 100u);

@@ -38,7 +38,7 @@ int closed_port() {
   return ntohs(a.sin_port);
 }
 
-TEST(StatusText, StandardPhrasesAndUnknownCodes) {
+TEST(status_text, StandardPhrasesAndUnknownCodes) {
   struct Case {
     int code;
     const char* text;
@@ -56,7 +56,7 @@ TEST(StatusText, StandardPhrasesAndUnknownCodes) {
   for (const auto& c : cases) EXPECT_EQ(status_text(c.code), c.text) << c.code;
 }
 
-TEST(ErrorText, EachFailureClass) {
+TEST(error_text, EachFailureClass) {
   Error send{Error::Kind::Send, "https://127.0.0.1:1/a?b=1", true, false, "x"};
   Error body{Error::Kind::Body, "https://127.0.0.1:1/a", false, false, "x"};
   EXPECT_EQ(send.message(), "error sending request for url (https://127.0.0.1:1/a?b=1)");
@@ -64,12 +64,12 @@ TEST(ErrorText, EachFailureClass) {
   EXPECT_EQ(Error::decode().message(), "error decoding response body");
 }
 
-TEST(ResponseText, InvalidUtf8IsReplaced) {
+TEST(response_text, InvalidUtf8IsReplaced) {
   Response r{200, std::string("ok \xff\xfe end")};
   EXPECT_EQ(r.text(), "ok \xEF\xBF\xBD\xEF\xBF\xBD end");
 }
 
-TEST(HttpClient, GetReturnsStatusAndBodyAndSendsOnlyWhatItIsGiven) {
+TEST(http_client, GetReturnsStatusAndBodyAndSendsOnlyWhatItIsGiven) {
   FakeHttpsServer srv;
   srv.on("GET", "/api/versions.json", Reply::json(R"(["15.1.1"])"));
   auto r = trusting_client().get(srv.url("/api/versions.json?x=1&y=%20"));
@@ -86,7 +86,7 @@ TEST(HttpClient, GetReturnsStatusAndBodyAndSendsOnlyWhatItIsGiven) {
   EXPECT_FALSE(reqs[0].has_header("Authorization"));
 }
 
-TEST(HttpClient, AnyStatusIsAResponseNotAFailure) {
+TEST(http_client, AnyStatusIsAResponseNotAFailure) {
   FakeHttpsServer srv;
   for (int code : {204, 401, 404, 500, 599}) {
     srv.on("GET", "/s", Reply::text("page", code));
@@ -97,7 +97,7 @@ TEST(HttpClient, AnyStatusIsAResponseNotAFailure) {
   }
 }
 
-TEST(HttpClient, PutAndPostSendBodyAndHeadersWithoutExpectContinue) {
+TEST(http_client, PutAndPostSendBodyAndHeadersWithoutExpectContinue) {
   FakeHttpsServer srv;
   srv.on("PUT", "/sets", Reply::json("{}", 201));
   srv.on("POST", "/pages", Reply::json("{}"));
@@ -119,7 +119,7 @@ TEST(HttpClient, PutAndPostSendBodyAndHeadersWithoutExpectContinue) {
   for (const auto& q : reqs) EXPECT_FALSE(q.has_header("Expect"));
 }
 
-TEST(HttpClient, DeleteAndBodylessPut) {
+TEST(http_client, DeleteAndBodylessPut) {
   FakeHttpsServer srv;
   srv.on("DELETE", "/p/1", Reply::text("", 204));
   srv.on("PUT", "/e", Reply::json("{}"));
@@ -131,7 +131,7 @@ TEST(HttpClient, DeleteAndBodylessPut) {
   EXPECT_EQ(reqs[1].header("Content-Length"), "0");
 }
 
-TEST(HttpClient, RedirectsAreNotFollowed) {
+TEST(http_client, RedirectsAreNotFollowed) {
   FakeHttpsServer srv;
   Reply moved = Reply::text("", 302);
   moved.headers = {{"Location", "/elsewhere"}};
@@ -142,7 +142,7 @@ TEST(HttpClient, RedirectsAreNotFollowed) {
   EXPECT_EQ(srv.request_count(), 1u);
 }
 
-TEST(HttpClient, BodyThatBreaksOffAfterTheHead) {
+TEST(http_client, BodyThatBreaksOffAfterTheHead) {
   FakeHttpsServer srv;
   srv.on("GET", "/items.json", Reply::broken_body(R"({"1001":{"na)"));
   std::string url = srv.url("/items.json");
@@ -152,7 +152,7 @@ TEST(HttpClient, BodyThatBreaksOffAfterTheHead) {
   EXPECT_EQ(r.error().message(), "request or response body error for url (" + url + ")");
 }
 
-TEST(HttpClient, StopsOnceTheStatusIsKnownWhenTheBodyIsNotWanted) {
+TEST(http_client, StopsOnceTheStatusIsKnownWhenTheBodyIsNotWanted) {
   FakeHttpsServer srv;
   srv.on("GET", "/broken", Reply::broken_body("partial", 503));
   Request req{"GET", srv.url("/broken"), {}, std::nullopt, false};
@@ -162,7 +162,7 @@ TEST(HttpClient, StopsOnceTheStatusIsKnownWhenTheBodyIsNotWanted) {
   EXPECT_EQ(r->body, "");
 }
 
-TEST(HttpClient, NoResponseGivesTheSendFailureText) {
+TEST(http_client, NoResponseGivesTheSendFailureText) {
   FakeHttpsServer untrusted(CertKind::Untrusted);
   FakeHttpsServer hanging;
   hanging.on("GET", "/liveclientdata/allgamedata", Reply::hang());
@@ -193,7 +193,7 @@ TEST(HttpClient, NoResponseGivesTheSendFailureText) {
   }
 }
 
-TEST(HttpClient, SystemStoreDoesNotTrustTheTestRoot) {
+TEST(http_client, SystemStoreDoesNotTrustTheTestRoot) {
   FakeHttpsServer srv;
   srv.on("GET", "/", Reply::json("[]"));
   auto r = Client({5, 5, std::nullopt, false}).get(srv.url("/"));
@@ -203,7 +203,7 @@ TEST(HttpClient, SystemStoreDoesNotTrustTheTestRoot) {
   ASSERT_TRUE(both) << both.error().detail;
 }
 
-TEST(HttpClient, SlowAnswerWithinTheLimitArrives) {
+TEST(http_client, SlowAnswerWithinTheLimitArrives) {
   FakeHttpsServer srv;
   srv.on("GET", "/slow", Reply::json("[1]").after(100ms));
   auto r = trusting_client(20).get(srv.url("/slow"));
@@ -211,7 +211,7 @@ TEST(HttpClient, SlowAnswerWithinTheLimitArrives) {
   EXPECT_EQ(r->body, "[1]");
 }
 
-TEST(HttpClient, SlowAnswerPastTheLimitTimesOut) {
+TEST(http_client, SlowAnswerPastTheLimitTimesOut) {
   FakeHttpsServer srv;
   srv.on("GET", "/slow", Reply::json("[1]").after(5s));
   auto r = trusting_client(0.3).get(srv.url("/slow"));
@@ -219,7 +219,7 @@ TEST(HttpClient, SlowAnswerPastTheLimitTimesOut) {
   EXPECT_TRUE(r.error().timed_out);
 }
 
-TEST(HttpClient, LoopbackBypassesAProxy) {
+TEST(http_client, LoopbackBypassesAProxy) {
   FakeHttpsServer srv;
   srv.on("GET", "/p", Reply::json("{}"));
   std::string dead_proxy = "http://127.0.0.1:" + std::to_string(closed_port());
@@ -272,7 +272,7 @@ class ClosingProxy {
   std::thread thread_;
 };
 
-TEST(HttpClient, AProxysConnectAnswerIsNotTheResponseHead) {
+TEST(http_client, AProxysConnectAnswerIsNotTheResponseHead) {
   ClosingProxy proxy;
   std::string proxy_url = "http://127.0.0.1:" + std::to_string(proxy.port());
   ::setenv("https_proxy", proxy_url.c_str(), 1);
@@ -285,7 +285,7 @@ TEST(HttpClient, AProxysConnectAnswerIsNotTheResponseHead) {
   EXPECT_EQ(r.error().message(), "error sending request for url (" + url + ")");
 }
 
-TEST(HttpClient, OneClientServesSeveralThreadsAtOnce) {
+TEST(http_client, OneClientServesSeveralThreadsAtOnce) {
   FakeHttpsServer srv;
   srv.on("GET", "/a", Reply::json("[\"a\"]").after(20ms));
   const Client client = trusting_client();
@@ -383,7 +383,7 @@ TEST(http_private_root, which_leaves_each_client_takes) {
   }
 }
 
-TEST(FakeHttpsServer, SequenceRepeatsItsLastAnswerAndHandlersSeeTheRequest) {
+TEST(fake_https_server, SequenceRepeatsItsLastAnswerAndHandlersSeeTheRequest) {
   FakeHttpsServer srv;
   srv.on("GET", "/seq", std::vector<Reply>{Reply::json("1"), Reply::json("2")});
   srv.on("POST", "/echo", [](const test::RecordedRequest& r) { return Reply::json(r.body + r.query, 202); });
