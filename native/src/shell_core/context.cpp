@@ -3,7 +3,6 @@
 #include <fnmatch.h>
 #include <pthread.h>
 
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +12,7 @@
 #include <stdexcept>
 
 #include "common/build_info.hpp"
+#include "common/decimal.hpp"
 
 namespace korvane::shell {
 namespace {
@@ -21,12 +21,11 @@ namespace {
 
 constexpr const char* kDevUrl = "http://localhost:1420/";
 
+// Digits only, without a leading zero unless the number is 0.
 std::uint64_t parse_number(const std::string& s, const std::string& whole) {
-  std::uint64_t v = 0;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || p != s.data() + s.size() || (s.size() > 1 && s[0] == '0'))
-    throw std::invalid_argument("not a semantic version: " + whole);
-  return v;
+  const auto v = parse_decimal<std::uint64_t>(s);
+  if (!v || (s.size() > 1 && s[0] == '0')) throw std::invalid_argument("not a semantic version: " + whole);
+  return *v;
 }
 
 // A window label pattern (fnmatch); throws when it does not compile.
@@ -66,8 +65,9 @@ Url parse_url(const std::string& text) {
   if (!std::regex_match(text, m, re)) throw std::invalid_argument("not an address: " + text);
   Url u{m[1], m[2], 0, m[4].matched ? std::string(m[4]) : "/"};
   if (m[3].matched) {
-    u.port = std::stoi(m[3]);
-    if (u.port > 65535) throw std::invalid_argument("not an address: " + text);
+    const auto port = parse_decimal<int>(m[3].str());
+    if (!port || *port > 65535) throw std::invalid_argument("not an address: " + text);
+    u.port = *port;
   }
   return u;
 }
