@@ -99,23 +99,6 @@ struct BuildStatWeights {
   bool operator==(const BuildStatWeights&) const = default;
 };
 
-struct OptimalBuild {
-  std::vector<Item> items;
-  StatVector total_stats;
-  int32_t total_cost = 0;
-  bool operator==(const OptimalBuild&) const = default;
-};
-
-template <>
-struct JsonRecord<OptimalBuild> {
-  static constexpr std::string_view name = "struct OptimalBuild";
-  static constexpr auto fields = std::tuple{
-      field("items", &OptimalBuild::items),
-      field("total_stats", &OptimalBuild::total_stats),
-      field("total_cost", &OptimalBuild::total_cost),
-  };
-};
-
 // Field-by-field sum; ids missing from the map add nothing.
 StatVector sum_item_stats(const ItemMap& items, const std::vector<int32_t>& ids);
 BuildStatWeights build_stat_weights(const ItemMap& items, const StatGoldValues& values,

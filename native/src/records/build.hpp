@@ -304,4 +304,22 @@ struct JsonRecord<BuildRecommendation> {
   };
 };
 
+// The gold-budget optimiser's build.
+struct OptimalBuild {
+  std::vector<Item> items;
+  StatVector total_stats;
+  int32_t total_cost = 0;
+  bool operator==(const OptimalBuild&) const = default;
+};
+
+template <>
+struct JsonRecord<OptimalBuild> {
+  static constexpr std::string_view name = "struct OptimalBuild";
+  static constexpr auto fields = std::tuple{
+      field("items", &OptimalBuild::items),
+      field("total_stats", &OptimalBuild::total_stats),
+      field("total_cost", &OptimalBuild::total_cost),
+  };
+};
+
 }  // namespace korvane
