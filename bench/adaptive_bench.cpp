@@ -16,7 +16,7 @@ using namespace korvane;
 
 namespace {
 
-std::shared_ptr<LockedAdaptiveModel> g_model;
+std::shared_ptr<PoisonLocked<AdaptiveModel>> g_model;
 std::unique_ptr<AppState> g_state;  // g_model over an in-memory catalogue
 
 LiveGameState bench_state() {
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "item database: %s\n", db.error().message().c_str());
     return 1;
   }
-  g_model = std::make_shared<LockedAdaptiveModel>(std::move(*m));
+  g_model = std::make_shared<PoisonLocked<AdaptiveModel>>(std::move(*m));
   g_state = std::make_unique<AppState>(Settings{}, std::move(*db), MlRecommender{}, ChampionTagMap{},
                                        ChampionScalingMap{}, g_model, nullptr);
   benchmark::RunSpecifiedBenchmarks();

@@ -22,12 +22,9 @@
 
 namespace korvane {
 
-// The adaptive model behind the poisoning lock.
-using LockedAdaptiveModel = PoisonLocked<AdaptiveModel>;
-
 struct AppState {
   AppState(Settings s, Database database, MlRecommender ml, ChampionTagMap tags, ChampionScalingMap factors,
-           std::shared_ptr<LockedAdaptiveModel> adaptive, std::unique_ptr<PoisonLocked<ThreatRecommender>> threat)
+           std::shared_ptr<PoisonLocked<AdaptiveModel>> adaptive, std::unique_ptr<PoisonLocked<ThreatRecommender>> threat)
       : settings(std::move(s)),
         threat_recommender(std::move(threat)),
         ml_recommender(std::move(ml)),
@@ -55,7 +52,7 @@ struct AppState {
   FairLocked<ChampionTagMap> champion_tags;
   FairLocked<ChampionScalingMap> champion_scaling_factors;
   // Null when no adaptive model was loaded; fixed for the run.
-  const std::shared_ptr<LockedAdaptiveModel> adaptive_model;
+  const std::shared_ptr<PoisonLocked<AdaptiveModel>> adaptive_model;
 
   // The program ends: every wait for a member's lock, now or later, throws
   // LockCancelled; holders finish with what they hold.

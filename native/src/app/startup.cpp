@@ -66,10 +66,10 @@ Result<std::unique_ptr<Core>, std::string> start_core(const Settings& given) {
 
   const std::filesystem::path adaptive_path =
       resolve_resource_path(roots, "../ml/adaptive_model.onnx", "ml/adaptive_model.onnx", "adaptive_model.onnx");
-  std::shared_ptr<LockedAdaptiveModel> adaptive;
+  std::shared_ptr<PoisonLocked<AdaptiveModel>> adaptive;
   if (auto m = load_adaptive_model(adaptive_path)) {
     std::cout << "Adaptive ML model loaded from " << adaptive_path.string() << "\n";
-    adaptive = std::make_shared<LockedAdaptiveModel>(std::move(*m));
+    adaptive = std::make_shared<PoisonLocked<AdaptiveModel>>(std::move(*m));
   } else {
     std::cout << "Adaptive model not available: " << m.error().message() << " (falling back to v2/v3 model)\n";
   }

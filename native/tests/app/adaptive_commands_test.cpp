@@ -10,10 +10,10 @@ using korvane::test::AppFixture;
 
 namespace {
 
-std::shared_ptr<LockedAdaptiveModel> load(const char* name) {
+std::shared_ptr<PoisonLocked<AdaptiveModel>> load(const char* name) {
   auto m = load_adaptive_model(test::test_model(name));
   if (!m) throw std::runtime_error(m.error().message());
-  return std::make_shared<LockedAdaptiveModel>(std::move(*m));
+  return std::make_shared<PoisonLocked<AdaptiveModel>>(std::move(*m));
 }
 
 }  // namespace

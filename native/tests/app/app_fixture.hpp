@@ -24,7 +24,7 @@ struct AppFixture {
 
   explicit AppFixture(ChampionTagMap tags = {}, ChampionScalingMap factors = {},
                       std::unique_ptr<PoisonLocked<ThreatRecommender>> threat = nullptr,
-                      std::shared_ptr<LockedAdaptiveModel> adaptive = nullptr,
+                      std::shared_ptr<PoisonLocked<AdaptiveModel>> adaptive = nullptr,
                       const std::function<void(Settings&)>& tweak = {}, MlRecommender model = {}) {
     auto db = open_item_db_at(dir / "data" / "data.db");
     if (!db) throw std::runtime_error(db.error().message());

@@ -343,7 +343,7 @@ TEST(dispatcher, adaptive_recommendation_reads_the_whole_live_state) {
   }
   auto m = load_adaptive_model(std::filesystem::path(KORVANE_TEST_MODELS_DIR) / "item_cost.onnx");
   ASSERT_TRUE(m) << m.error().message();
-  AppFixture f({}, {}, nullptr, std::make_shared<LockedAdaptiveModel>(std::move(*m)));
+  AppFixture f({}, {}, nullptr, std::make_shared<PoisonLocked<AdaptiveModel>>(std::move(*m)));
   EXPECT_EQ(f.call("check_adaptive_model_available").text, "true");
   const CommandReply r = f.call("get_adaptive_recommendation", args);
   ASSERT_TRUE(r.ok) << r.text;
