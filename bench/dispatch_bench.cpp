@@ -2,16 +2,15 @@
 // from memory, and 100 task commands in flight at once while an item sync holds
 // the catalogue's lock across a stalled static-data peer.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
-
-#include <unistd.h>
 
 #include "app/dispatcher.hpp"
 #include "support/fake_https.hpp"

@@ -24,7 +24,8 @@ namespace korvane {
 
 struct AppState {
   AppState(Settings s, Database database, MlRecommender ml, ChampionTagMap tags, ChampionScalingMap factors,
-           std::shared_ptr<PoisonLocked<AdaptiveModel>> adaptive, std::unique_ptr<PoisonLocked<ThreatRecommender>> threat)
+           std::shared_ptr<PoisonLocked<AdaptiveModel>> adaptive,
+           std::unique_ptr<PoisonLocked<ThreatRecommender>> threat)
       : settings(std::move(s)),
         threat_recommender(std::move(threat)),
         ml_recommender(std::move(ml)),

@@ -37,8 +37,8 @@ Result<std::unique_ptr<Core>, std::string> start_core(const Settings& given) {
 
   auto db = open_database(settings);
   if (!db)
-    return fatal(fill("Failed to open database: {}\n\nPlease try reinstalling the application.",
-                      {db.error().message()}));
+    return fatal(
+        fill("Failed to open database: {}\n\nPlease try reinstalling the application.", {db.error().message()}));
   std::cerr << "Database opened successfully\n";
 
   const std::filesystem::path model_path = find_model_path(roots);

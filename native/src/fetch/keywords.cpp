@@ -26,18 +26,22 @@ PassiveFlags description_passive_flags(std::string_view text) {
   uint32_t bits = 0;
   if (has_keyword(d, "reduce") && has_keyword(d, "crit")) bits |= PassiveFlags::ANTI_CRIT;
   if (has_keyword(d, "grievous wounds")) bits |= PassiveFlags::ANTI_HEAL;
-  if (has_keyword(d, "shield") || has_keyword(d, "lifeline") || has_keyword(d, "damage reduction")) bits |= PassiveFlags::ANTI_BURST;
+  if (has_keyword(d, "shield") || has_keyword(d, "lifeline") || has_keyword(d, "damage reduction"))
+    bits |= PassiveFlags::ANTI_BURST;
   if (has_keyword(d, "reduces attack speed") || has_keyword(d, "cold steel")) bits |= PassiveFlags::ANTI_AA;
   if (has_keyword(d, "spellblade") || has_keyword(d, "empowered attack")) bits |= PassiveFlags::BURST;
   if (has_keyword(d, "on-hit") || has_keyword(d, "attack deals")) bits |= PassiveFlags::DPS;
-  if (has_keyword(d, "execute") || (has_keyword(d, "bonus damage") && has_keyword(d, "health"))) bits |= PassiveFlags::EXECUTE;
-  if (has_keyword(d, "immolate") || has_keyword(d, "nearby enemies") || has_keyword(d, "cleave")) bits |= PassiveFlags::AOE;
+  if (has_keyword(d, "execute") || (has_keyword(d, "bonus damage") && has_keyword(d, "health")))
+    bits |= PassiveFlags::EXECUTE;
+  if (has_keyword(d, "immolate") || has_keyword(d, "nearby enemies") || has_keyword(d, "cleave"))
+    bits |= PassiveFlags::AOE;
   if (has_keyword(d, "echo") || has_keyword(d, "luden")) bits |= PassiveFlags::POKE;
   if (has_keyword(d, "slow")) bits |= PassiveFlags::SLOW;
   if (has_keyword(d, "movement speed") && has_keyword(d, "bonus")) bits |= PassiveFlags::SPEED;
   if (has_keyword(d, "ward") || has_keyword(d, "vision")) bits |= PassiveFlags::VISION;
   if (has_keyword(d, "dash") || has_keyword(d, "blink")) bits |= PassiveFlags::ACTIVE_DASH;
-  if (has_keyword(d, "root") || has_keyword(d, "stun") || (has_keyword(d, "slow") && has_keyword(d, "active"))) bits |= PassiveFlags::ACTIVE_CC;
+  if (has_keyword(d, "root") || has_keyword(d, "stun") || (has_keyword(d, "slow") && has_keyword(d, "active")))
+    bits |= PassiveFlags::ACTIVE_CC;
   return PassiveFlags{bits};
 }
 

@@ -42,7 +42,7 @@ struct SlistDeleter {
 
 struct Transfer {
   bool read_body = true;
-  bool head_done = false;    // a final (non-1xx) head has arrived
+  bool head_done = false;      // a final (non-1xx) head has arrived
   bool stopped_early = false;  // we stopped after the head on purpose
   long status = 0;
   size_t max_body = 0;     // 0: no cap
@@ -136,6 +136,7 @@ bool is_connect_failure(CURLcode c) {
   }
 }
 
+// clang-format off
 const char* reason_phrase(int code) {
   switch (code) {
     case 100: return "Continue";
@@ -203,6 +204,7 @@ const char* reason_phrase(int code) {
     default: return nullptr;
   }
 }
+// clang-format on
 
 }  // namespace
 
@@ -234,9 +236,12 @@ std::string Response::text() const {
 
 std::string Error::message() const {
   switch (kind) {
-    case Kind::Send: return "error sending request for url (" + url + ")";
-    case Kind::Body: return "request or response body error for url (" + url + ")";
-    case Kind::Decode: return "error decoding response body";
+    case Kind::Send:
+      return "error sending request for url (" + url + ")";
+    case Kind::Body:
+      return "request or response body error for url (" + url + ")";
+    case Kind::Decode:
+      return "error decoding response body";
   }
   return {};
 }

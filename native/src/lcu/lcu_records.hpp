@@ -1,5 +1,5 @@
 #pragma once
-// Records the League client answers and takes, declared for the strict reader.
+// Records the League client answers, declared for the strict reader.
 #include <cstdint>
 #include <optional>
 #include <string>

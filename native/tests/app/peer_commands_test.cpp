@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <thread>
 #include <string>
+#include <thread>
 
 #include "app/app_fixture.hpp"
 #include "app/sync_commands.hpp"
@@ -108,11 +108,12 @@ TEST(item_sync, static_data_failures) {
 
 TEST(item_sync, community_sync) {
   FakeHttpsServer community;
-  community.on("GET", "/riot/lol/resources/latest/en-US/items.json",
-               Reply::json(R"({"1001":{"id":3006,"name":"Greaves","shop":{"purchasable":true,"prices":{"total":1100}}},)"
-                           R"("2":{"id":2,"removed":true,"shop":{"purchasable":true}},)"
-                           R"("3":{"id":3,"name":"No shop"},)"
-                           R"("4":{"id":4,"requiredChampion":"Gangplank","shop":{"purchasable":true}}})"));
+  community.on(
+      "GET", "/riot/lol/resources/latest/en-US/items.json",
+      Reply::json(R"({"1001":{"id":3006,"name":"Greaves","shop":{"purchasable":true,"prices":{"total":1100}}},)"
+                  R"("2":{"id":2,"removed":true,"shop":{"purchasable":true}},)"
+                  R"("3":{"id":3,"name":"No shop"},)"
+                  R"("4":{"id":4,"requiredChampion":"Gangplank","shop":{"purchasable":true}}})"));
   AppFixture f({}, {}, nullptr, nullptr, [&](Settings& s) {
     s.community_base = community.base_url();
     s.public_root_pem = test_pki().root_pem;
@@ -220,11 +221,10 @@ TEST(concurrency, unrelated_commands_finish_while_a_sync_waits_on_a_stalled_peer
   EXPECT_FALSE(ready(waiting_for_db));
   // The stalled request ends at its time limit and frees the catalogue.
   const CommandReply failed = AppFixture::wait(std::move(sync));
-  EXPECT_EQ(failed.text, "HTTP request failed: error sending request for url (" + stalled.base_url() +
-                             "/api/versions.json)");
+  EXPECT_EQ(failed.text,
+            "HTTP request failed: error sending request for url (" + stalled.base_url() + "/api/versions.json)");
   EXPECT_EQ(AppFixture::wait(std::move(waiting_for_db)).text, "[]");
 }
-
 
 TEST(concurrency, polls_behind_a_stalled_league_client_never_starve_an_item_set_push) {
   using namespace std::chrono;
@@ -299,8 +299,9 @@ TEST(league_client, commands_before_and_after_connecting) {
   EXPECT_EQ(f.call("get_current_champion").text, "Not connected to League Client");
   EXPECT_EQ(f.call("get_last_match").text, "LCU not connected");
   EXPECT_EQ(f.call("get_connection_status").text, R"({"connected":false,"summoner_name":null,"error":null})");
-  EXPECT_EQ(f.call("poll_champ_select").text,
-            R"({"status":"disconnected","inChampSelect":false,"myChampion":null,"myRole":null,"allies":[],"enemies":[],"phase":"none"})");
+  EXPECT_EQ(
+      f.call("poll_champ_select").text,
+      R"({"status":"disconnected","inChampSelect":false,"myChampion":null,"myRole":null,"allies":[],"enemies":[],"phase":"none"})");
   const char* page = R"({"name": "Korvane Runes", "primaryStyle": 8000, "secondaryStyle": 8100, "selections": [8010]})";
   EXPECT_EQ(f.call("push_rune_page", page).text, "Not connected to League Client");
   const char* set = R"({"itemSet": {"title": "Korvane - Top", "associatedChampions": [1], "associatedMaps": [11],)"
@@ -314,10 +315,12 @@ TEST(league_client, commands_before_and_after_connecting) {
   EXPECT_EQ(f.call("get_connection_status").text, R"({"connected":true,"summoner_name":"Rookie","error":null})");
 
   // Champion select: the local player's champion, null while unpicked.
-  lcu.set_champ_select_session(R"({"myTeam":[{"cellId":0,"championId":0,"summonerId":1},)"
-                               R"({"cellId":1,"championId":157,"summonerId":42}],"theirTeam":[],"localPlayerCellId":1,"actions":[]})");
+  lcu.set_champ_select_session(
+      R"({"myTeam":[{"cellId":0,"championId":0,"summonerId":1},)"
+      R"({"cellId":1,"championId":157,"summonerId":42}],"theirTeam":[],"localPlayerCellId":1,"actions":[]})");
   EXPECT_EQ(f.call("get_current_champion").text, "157");
-  lcu.set_champ_select_session(R"({"myTeam":[{"cellId":1,"championId":0,"summonerId":42}],"theirTeam":[],"localPlayerCellId":1})");
+  lcu.set_champ_select_session(
+      R"({"myTeam":[{"cellId":1,"championId":0,"summonerId":42}],"theirTeam":[],"localPlayerCellId":1})");
   EXPECT_EQ(f.call("get_current_champion").text, "null");
   lcu.set_champ_select_session(R"({"httpStatus":404})", 404);
   EXPECT_EQ(f.call("get_current_champion").text.find("Failed to connect: "), 0u);
@@ -330,8 +333,9 @@ TEST(league_client, commands_before_and_after_connecting) {
   const auto requests = lcu.server().requests();
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_EQ(requests[1].method + " " + requests[1].path, "DELETE /lol-perks/v1/pages/5");
-  EXPECT_EQ(requests[2].body,
-            R"({"name":"Korvane Runes","primaryStyleId":8000,"subStyleId":8100,"selectedPerkIds":[8010,5008,5008,5011],"current":true})");
+  EXPECT_EQ(
+      requests[2].body,
+      R"({"name":"Korvane Runes","primaryStyleId":8000,"subStyleId":8100,"selectedPerkIds":[8010,5008,5008,5011],"current":true})");
 
   EXPECT_EQ(f.call("push_item_set", set).text, "null");
   ASSERT_EQ(lcu.item_sets_written().size(), 1u);
@@ -349,8 +353,9 @@ TEST(league_client, connect_keeps_the_old_connection_when_no_lockfile_is_found) 
   ASSERT_EQ(f.call("connect_to_lcu").text, R"({"connected":true,"summoner_name":"Rookie","error":null})");
   std::filesystem::remove(lcu.lockfile());
   EXPECT_EQ(f.call("check_lcu_available").text, "false");
-  EXPECT_EQ(f.call("connect_to_lcu").text,
-            R"({"connected":false,"summoner_name":null,"error":"Lockfile error: Lockfile not found - is League of Legends running?"})");
+  EXPECT_EQ(
+      f.call("connect_to_lcu").text,
+      R"({"connected":false,"summoner_name":null,"error":"Lockfile error: Lockfile not found - is League of Legends running?"})");
   EXPECT_EQ(f.call("get_connection_status").text, R"({"connected":true,"summoner_name":"Rookie","error":null})");
 }
 
@@ -360,7 +365,8 @@ TEST(league_client, one_command_at_a_time_on_the_connection) {
   AppFixture f({}, {}, nullptr, nullptr, [&](Settings& s) { s = lcu.settings(s); });
   ASSERT_TRUE(f.call("connect_to_lcu").ok);
   // The champion-select request stalls; the next League-client command waits, others do not.
-  lcu.server().on("GET", "/lol-champ-select/v1/session", Reply::json(R"({"httpStatus":404})", 404).after(std::chrono::milliseconds(1500)));
+  lcu.server().on("GET", "/lol-champ-select/v1/session",
+                  Reply::json(R"({"httpStatus":404})", 404).after(std::chrono::milliseconds(1500)));
   auto slow = f.start("poll_champ_select");
   while (lcu.server().request_count() < 2) std::this_thread::yield();
   auto queued = f.start("get_connection_status");
@@ -374,9 +380,11 @@ TEST(league_client, one_command_at_a_time_on_the_connection) {
 TEST(live_game, poll_states_and_the_champion_refill) {
   FakeHttpsServer ddragon;
   ddragon.on("GET", "/api/versions.json", Reply::json(R"(["15.1.1"])"));
-  ddragon.on("GET", "/cdn/15.1.1/data/en_US/champion.json", Reply::json(
-      R"({"data":{"MissFortune":{"key":"21","name":"Miss Fortune"},"Graves":{"key":"104"},"Talon":{"key":"91"},)"
-      R"("Zyra":{"key":"143"}}})"));
+  ddragon.on(
+      "GET", "/cdn/15.1.1/data/en_US/champion.json",
+      Reply::json(
+          R"({"data":{"MissFortune":{"key":"21","name":"Miss Fortune"},"Graves":{"key":"104"},"Talon":{"key":"91"},)"
+          R"("Zyra":{"key":"143"}}})"));
   FakeGame game;
   AppFixture f({}, {}, nullptr, nullptr, [&](Settings& s) {
     s = game.settings(s);

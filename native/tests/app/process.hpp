@@ -52,7 +52,8 @@ class Process {
   // Waits (with a generous safety limit) until the output holds `text`.
   std::string wait_for_output(const std::string& text) {
     std::unique_lock l(m_);
-    if (!cv_.wait_for(l, std::chrono::seconds(60), [&] { return out_.find(text) != std::string::npos || closed_ == 2; }))
+    if (!cv_.wait_for(l, std::chrono::seconds(60),
+                      [&] { return out_.find(text) != std::string::npos || closed_ == 2; }))
       throw std::runtime_error("no output line within the safety limit");
     return out_;
   }

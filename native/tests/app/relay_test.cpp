@@ -1,6 +1,5 @@
-#include <httplib.h>
-
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -24,8 +23,8 @@ using korvane::test::FakeHttpsServer;
 using korvane::test::FakeLeagueClient;
 using korvane::test::Process;
 using korvane::test::Reply;
-using korvane::test::test_pki;
 using korvane::test::TempDir;
+using korvane::test::test_pki;
 using korvane::test::write_file;
 namespace fs = std::filesystem;
 
@@ -272,9 +271,9 @@ TEST(relay, answers_as_the_dispatcher_does) {
 TEST(relay, settings_file) {
   TempDir dir;
   write_file(dir / "root.pem", "PEM");
-  write_file(dir / "s.json", R"({"static_data_base": "https://127.0.0.1:1", "lcu_root_pem": ")" +
-                                 (dir / "root.pem").string() +
-                                 R"(", "live_port": 3001, "lockfile_candidates": ["/a", "/b"], "live_timeout_s": 0.5})");
+  write_file(dir / "s.json",
+             R"({"static_data_base": "https://127.0.0.1:1", "lcu_root_pem": ")" + (dir / "root.pem").string() +
+                 R"(", "live_port": 3001, "lockfile_candidates": ["/a", "/b"], "live_timeout_s": 0.5})");
   auto c = tools::read_relay_config(dir / "s.json");
   ASSERT_TRUE(c) << c.error();
   EXPECT_EQ(c->settings.static_data_base, "https://127.0.0.1:1");

@@ -20,7 +20,10 @@ struct Layout {
   fs::path exe_dir = dir / "app";
   ResourceRoots roots{project, [this] { return std::optional<fs::path>(exe_dir / "korvane"); }};
 
-  Layout() { fs::create_directories(project); fs::create_directories(exe_dir); }
+  Layout() {
+    fs::create_directories(project);
+    fs::create_directories(exe_dir);
+  }
   void file(const fs::path& p) { write_file(p, "x"); }
 };
 

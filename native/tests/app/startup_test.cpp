@@ -53,12 +53,11 @@ TEST(startup, normal_start_without_optional_parts) {
       << r.err;
   const std::string adaptive = (s.project_dir / "../ml/adaptive_model.onnx").string();
   const std::string threat = (s.project_dir / "../data/threat_stats.db").string();
-  const std::string expected_out =
-      "  v3.1 data loaded: 1 champion tags, 2 scaling factors\n"
-      "ML model loaded from " + model + "\n"
-      "  Legendary item filter: 0 items\n"
-      "v3.1 data: 1 champion tags, 2 scaling factors\n"
-      "Adaptive model not available: Failed to load model: ";
+  const std::string expected_out = "  v3.1 data loaded: 1 champion tags, 2 scaling factors\nML model loaded from " +
+                                   model +
+                                   "\n  Legendary item filter: 0 items\n"
+                                   "v3.1 data: 1 champion tags, 2 scaling factors\n"
+                                   "Adaptive model not available: Failed to load model: ";
   EXPECT_EQ(r.out.substr(0, expected_out.size()), expected_out) << r.out;
   EXPECT_NE(r.out.find(" (falling back to v2/v3 model)\nThreat recommender not available: "), std::string::npos)
       << r.out;

@@ -37,7 +37,9 @@ TEST(default_settings, PeersLimitsAndRoots) {
   EXPECT_EQ(s.community_timeout_s, 120);
   EXPECT_EQ(s.lcu_timeout_s, 30);
   EXPECT_EQ(s.live_timeout_s, 5);
-  EXPECT_EQ(s.lcu_root_pem.rfind("-----BEGIN CERTIFICATE-----\nMIIEIDCCAwgCCQDJC+QAdVx4UDANBgkqhkiG9w0BAQUFADCB0TELMAkGA1UEBhMC\n", 0), 0u);
+  EXPECT_EQ(s.lcu_root_pem.rfind(
+                "-----BEGIN CERTIFICATE-----\nMIIEIDCCAwgCCQDJC+QAdVx4UDANBgkqhkiG9w0BAQUFADCB0TELMAkGA1UEBhMC\n", 0),
+            0u);
   EXPECT_EQ(s.lcu_root_pem.substr(s.lcu_root_pem.size() - 35), "XWehWA==\n-----END CERTIFICATE-----\n");
   EXPECT_EQ(s.live_root_pem, s.lcu_root_pem);
 }

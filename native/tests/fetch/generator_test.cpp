@@ -60,7 +60,8 @@ TEST(passive_mappings_generator, OutputLoadsWithFlagsFromPassiveAndActiveTexts) 
   PassiveFlagMap want = {
       {3071, PassiveFlags{PassiveFlags::SPEED}},
       // The active's slow counts as crowd control, as "Active:" in a description does.
-      {3153, PassiveFlags{PassiveFlags::DPS | PassiveFlags::SLOW | PassiveFlags::ACTIVE_DASH | PassiveFlags::ACTIVE_CC}},
+      {3153,
+       PassiveFlags{PassiveFlags::DPS | PassiveFlags::SLOW | PassiveFlags::ACTIVE_DASH | PassiveFlags::ACTIVE_CC}},
       {2003, PassiveFlags{0}},
       {1001, PassiveFlags{0}},
   };

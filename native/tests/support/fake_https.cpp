@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <httplib.h>
 #include <netinet/in.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -12,7 +13,6 @@
 #include <cctype>
 #include <condition_variable>
 #include <fstream>
-#include <httplib.h>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -61,10 +61,12 @@ std::string read_all(const std::string& path) {
 }
 
 void make_root(const std::filesystem::path& dir, const std::string& name, const std::string& cn) {
+  // clang-format off
   run_openssl({"req", "-x509", "-new", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
                "-keyout", (dir / (name + ".key")).string(), "-out", (dir / (name + ".pem")).string(), "-days", "3",
                "-subj", "/CN=" + cn, "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
                "keyUsage=critical,keyCertSign,cRLSign"});
+  // clang-format on
 }
 
 void make_leaf(const std::filesystem::path& dir, const std::string& root, const std::string& name,

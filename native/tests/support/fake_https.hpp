@@ -37,8 +37,8 @@ namespace korvane::test {
 
 // The test certificates, made once per process with the openssl tool.
 struct TestPki {
-  std::string root_pem;            // the root a client under test trusts
-  std::string untrusted_root_pem;  // a second root that no client is given
+  std::string root_pem;                                 // the root a client under test trusts
+  std::string untrusted_root_pem;                       // a second root that no client is given
   std::string leaf_cert_path, leaf_key_path;            // IP 127.0.0.1, under root_pem
   std::string untrusted_cert_path, untrusted_key_path;  // IP 127.0.0.1, under untrusted_root_pem
 };
@@ -53,13 +53,13 @@ const GamePki& game_pki();
 
 struct RecordedRequest {
   std::string method;
-  std::string path;   // as sent, before any "?"
-  std::string query;  // as sent, after the "?" (empty without one)
+  std::string path;                                          // as sent, before any "?"
+  std::string query;                                         // as sent, after the "?" (empty without one)
   std::vector<std::pair<std::string, std::string>> headers;  // in arrival order
   std::string body;
 
-  bool has_header(std::string_view name) const;               // name case-insensitive
-  std::string header(std::string_view name) const;            // first value, or empty
+  bool has_header(std::string_view name) const;     // name case-insensitive
+  std::string header(std::string_view name) const;  // first value, or empty
 };
 
 enum class Framing { Length, Chunked, UntilClose };
@@ -110,7 +110,7 @@ class FakeHttpsServer {
   FakeHttpsServer& operator=(const FakeHttpsServer&) = delete;
 
   int port() const;
-  std::string base_url() const;               // "https://127.0.0.1:<port>"
+  std::string base_url() const;                  // "https://127.0.0.1:<port>"
   std::string url(std::string_view path) const;  // base_url() + path
 
   void on(std::string method, std::string path, Reply reply);

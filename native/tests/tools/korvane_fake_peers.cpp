@@ -209,8 +209,7 @@ int main() {
     w.key("ca").str(ca.string());
     w.key("control").str("http://127.0.0.1:" + std::to_string(control_port));
     w.end_object();
-  }) << "\n"
-            << std::flush;
+  }) << "\n" << std::flush;
   control.listen_after_bind();
   return 0;
 }

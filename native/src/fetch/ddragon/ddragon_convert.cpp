@@ -33,7 +33,8 @@ ItemCategory category_of(const DdragonItem& item) {
   const bool builds_into = !item.into.empty();
   if (g <= 500) {
     if (builds_into) return ItemCategory::Basic;
-    const bool starter = has_keyword(name, "doran") || has_keyword(name, "tear") || has_keyword(name, "dark seal") || has_keyword(name, "cull");
+    const bool starter = has_keyword(name, "doran") || has_keyword(name, "tear") || has_keyword(name, "dark seal") ||
+                         has_keyword(name, "cull");
     return starter ? ItemCategory::Starter : ItemCategory::Basic;
   }
   if (g <= 999) return ItemCategory::Basic;

@@ -42,8 +42,8 @@ Result<uint64_t, std::string> fetch_meraki_items(const Database& db, const Passi
     MerakiItem& record = *entry.kept;
     auto it = flags.find(record.id);
     const PassiveFlags f = it == flags.end() ? PassiveFlags{} : it->second;
-    KORVANE_TRY_VOID(upsert_item(db, convert_meraki_item(std::move(record), f, doc->upgrades))
-                         .transform_error(&DbError::message));
+    KORVANE_TRY_VOID(
+        upsert_item(db, convert_meraki_item(std::move(record), f, doc->upgrades)).transform_error(&DbError::message));
     entry.kept.reset();
     ++count;
   }
