@@ -76,10 +76,10 @@ TEST(live_data, reads_documents_of_the_game) {
   EXPECT_EQ(arena->allPlayers[1].riotId, "Dune#NA1");
   ASSERT_TRUE(parse_all_game_data(fixture("allgamedata-endgame.json")));
 
-  // Spectating, the active player is an error object.
-  auto spectator = parse_all_game_data(fixture("allgamedata-spectator.json"));
-  ASSERT_FALSE(spectator);
-  EXPECT_EQ(spectator.error(), "missing field `summonerName`");
+  // Watching as an observer, the active player is an error object.
+  auto observer = parse_all_game_data(fixture("allgamedata-observer.json"));
+  ASSERT_FALSE(observer);
+  EXPECT_EQ(observer.error(), "missing field `summonerName`");
 }
 
 TEST(live_data, player_fields) {
