@@ -62,6 +62,11 @@ std::optional<std::string> non_empty(std::string s) {
 
 }  // namespace
 
+MerakiUpgradeIds meraki_upgrade_ids(MerakiUpgradeIds held, const MerakiUpgradeIds& ally_only) {
+  for (uint32_t id : ally_only) held.erase(id);
+  return held;
+}
+
 MerakiUpgradeIds meraki_upgrade_ids(const MerakiItemsDocument& doc) {
   MerakiUpgradeIds held;
   MerakiUpgradeIds ally_only;
@@ -69,8 +74,7 @@ MerakiUpgradeIds meraki_upgrade_ids(const MerakiItemsDocument& doc) {
     held.insert(record.id);
     if (!record.requiredAlly.empty()) ally_only.insert(record.id);
   }
-  for (uint32_t id : ally_only) held.erase(id);
-  return held;
+  return meraki_upgrade_ids(std::move(held), ally_only);
 }
 
 Item convert_meraki_item(MerakiItem record, PassiveFlags flags, const MerakiUpgradeIds& upgrades) {

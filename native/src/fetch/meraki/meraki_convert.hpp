@@ -13,6 +13,8 @@ namespace korvane {
 // the item it comes from finished.
 using MerakiUpgradeIds = std::unordered_set<uint32_t>;
 MerakiUpgradeIds meraki_upgrade_ids(const MerakiItemsDocument& doc);
+// The same from the ids the document holds and those of them some record restricts to an ally.
+MerakiUpgradeIds meraki_upgrade_ids(MerakiUpgradeIds held, const MerakiUpgradeIds& ally_only);
 
 // `into` and the category rule take only the buildsInto ids found in `upgrades`;
 // an item restricted to an ally is stored as not purchasable.

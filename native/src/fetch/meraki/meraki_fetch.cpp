@@ -23,10 +23,10 @@ ReadResult<MerakiSyncDocument> read_meraki_sync_document(std::string_view text) 
     if (meraki_item_kept(record)) e.kept = std::make_unique<MerakiItem>(std::move(record));
     out.entries.insert_or_assign(std::string(m.key()), std::move(e));
   }
-  for (const auto& [key, e] : out.entries)
-    if (!e.ally_only) out.upgrades.insert(e.id);
-  for (const auto& [key, e] : out.entries)
-    if (e.ally_only) out.upgrades.erase(e.id);
+  MerakiUpgradeIds held;
+  MerakiUpgradeIds ally_only;
+  for (const auto& [key, e] : out.entries) (e.ally_only ? ally_only : held).insert(e.id);
+  out.upgrades = meraki_upgrade_ids(std::move(held), ally_only);
   return out;
 }
 
