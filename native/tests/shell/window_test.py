@@ -6,6 +6,7 @@ Each run gets a temporary home, data and cache folder and a small generated mode
 """
 import json
 import os
+import shutil
 import socket
 import subprocess
 import sys
@@ -60,8 +61,7 @@ class Home:
     """A temporary user with a project folder holding a small model."""
 
     def __init__(self):
-        self.tmp = tempfile.TemporaryDirectory(prefix="korvane-window-")
-        root = Path(self.tmp.name)
+        root = Path(tempfile.mkdtemp(prefix="korvane-window-"))
         self.project = root / "project" / "native"
         self.project.mkdir(parents=True)
         (root / "project" / "ml").mkdir()
@@ -70,6 +70,15 @@ class Home:
                        check=True, capture_output=True)
         self.root = root
         (root / "probe.js").write_text(PROBE)
+
+    def cleanup(self):
+        # The web view's helper processes may outlive the program for a moment and
+        # still write their caches here.
+        for _ in range(50):
+            shutil.rmtree(self.root, ignore_errors=True)
+            if not self.root.exists():
+                return
+            time.sleep(0.1)
 
     def env(self, **extra):
         env = dict(os.environ)
@@ -99,7 +108,7 @@ class WindowTest(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
-        cls.home.tmp.cleanup()
+        cls.home.cleanup()
 
     def test_window_title_and_size(self):
         r = self.first
@@ -148,7 +157,7 @@ class StartupErrorTest(unittest.TestCase):
         self.dialog = self.home.root / "dialog.txt"
 
     def tearDown(self):
-        self.home.tmp.cleanup()
+        self.home.cleanup()
 
     def start(self, **env_changes):
         env = self.home.env(KORVANE_TEST_DIALOG_OUT=str(self.dialog))
@@ -180,7 +189,7 @@ class CloseTest(unittest.TestCase):
 
     def test_exit_soon_after_the_window_closes(self):
         home = Home()
-        self.addCleanup(home.tmp.cleanup)
+        self.addCleanup(home.cleanup)
         # Accepts connections (the kernel does) and never answers, not even TLS.
         silent = socket.socket()
         self.addCleanup(silent.close)
