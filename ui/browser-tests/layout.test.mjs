@@ -1,12 +1,97 @@
 import { after, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { closeBrowser, fx, openApp, until } from "./harness.mjs";
+import { closeBrowser, fx, openApp, text, until } from "./harness.mjs";
 
 after(closeBrowser);
 
 const box = (locator) => locator.evaluateAll((els) => els.map((e) => [e.getBoundingClientRect().width, e.getBoundingClientRect().height]));
 const style = (locator, props) => locator.first().evaluate((e, p) => p.map((k) => getComputedStyle(e)[k]), props);
 const square = (n, edge) => Array.from({ length: n }, () => [edge, edge]);
+
+// The smallest window allowed, the opening size, and one above the frame's 1200 px.
+const SIZES = [
+  [1100, 650],
+  [1200, 750],
+  [1280, 900],
+];
+// Six entries whose names (the publisher's pt_BR names) are all wider than 70 px, and both component chips.
+const pregameTable = { get_ml_recommendation: { value: fx("recommendation.json") }, get_all_items: { value: fx("items-long.json") } };
+
+async function generate(app) {
+  await until(() => app.page.getByRole("button", { name: "Generate" }).isEnabled(), "Generate enabled");
+  await app.page.getByRole("button", { name: "Generate" }).click();
+  await until(async () => (await app.page.locator(".horizontal-build-path .build-item-icon").count()) === 6, "six entries with their items");
+}
+
+/** The path's entries and arrows in page order, split into rows by their vertical middle; asserts the row rules. */
+async function pathRows(path) {
+  const { left, right, fits, parts } = await path.evaluate((p) => {
+    const r = p.getBoundingClientRect();
+    const parts = [...p.querySelectorAll(".build-item, .build-arrow")].map((e) => {
+      const b = e.getBoundingClientRect();
+      return { arrow: e.classList.contains("build-arrow"), left: b.left, right: b.right, mid: b.top + b.height / 2 };
+    });
+    return { left: r.left, right: r.right, fits: p.scrollWidth <= p.clientWidth, parts };
+  });
+  assert.deepEqual(
+    parts.map((p) => p.arrow),
+    [false, true, false, true, false, true, false, true, false, true, false],
+    "an arrow between each two entries",
+  );
+  const rows = [];
+  for (const part of parts) {
+    const row = rows.at(-1);
+    if (row && Math.abs(part.mid - row[0].mid) <= 1) row.push(part);
+    else rows.push([part]);
+  }
+  for (const row of rows) {
+    // An arrow stays on the row of the entry before it: a row may end with one but never opens with one.
+    assert.equal(row[0].arrow, false, "a row opens with an entry");
+    assert.ok(row.every((p, i) => i === 0 || p.left >= row[i - 1].right), "left to right in page order");
+    const [first, last] = [row[0], row.at(-1)];
+    assert.ok(first.left >= left - 0.5 && last.right <= right + 0.5, "the row inside its section");
+    assert.ok(Math.abs(first.left - left - (right - last.right)) <= 1, "the row centred");
+  }
+  return { rows, fits };
+}
+
+const pageFits = (page) => page.evaluate(() => document.documentElement.scrollWidth <= document.documentElement.clientWidth);
+
+// Every panel of the four tabs' views; those of the view must all be inside the viewport and cut nothing of their own.
+const PANELS =
+  ".alpha-banner, .app-header, .glass-panel, .pregame-panel, .build-section, .kv-banner, .sub-components-row, .why-mode-panel, .why-section, " +
+  ".livegame-panel, .live-why-panel, .postgame-container, .postgame-section, .build-comparison";
+
+/** At each size: the document no wider than its window, every panel (the view's `required` ones among them) and every element inside it. */
+async function fitsEverySize(page, view, required) {
+  for (const [width, height] of SIZES) {
+    await page.setViewportSize({ width, height });
+    const m = await page.evaluate(
+      ([sel, req]) => {
+        const d = document.documentElement;
+        const name = (e) => e.tagName.toLowerCase() + "." + [...e.classList].join(".");
+        const outside = (e) => {
+          const r = e.getBoundingClientRect();
+          return r.width > 0 && (r.left < -0.5 || r.right > d.clientWidth + 0.5);
+        };
+        return {
+          scrollWidth: d.scrollWidth,
+          clientWidth: d.clientWidth,
+          missing: req.filter((s) => !document.querySelector(s)),
+          panels: [...document.querySelectorAll(sel)].length,
+          cut: [...document.querySelectorAll(sel)].filter((e) => outside(e) || e.scrollWidth > e.clientWidth + 1).map(name),
+          outside: [...document.querySelectorAll("body *")].filter(outside).map(name),
+        };
+      },
+      [PANELS, required],
+    );
+    const where = `${view} at ${width}×${height}`;
+    assert.deepEqual(m.missing, [], "the view's panels are shown: " + where);
+    assert.ok(m.scrollWidth <= m.clientWidth, `document ${m.scrollWidth} px wide in a ${m.clientWidth} px window: ${where}`);
+    assert.deepEqual(m.cut, [], "panels inside the window, nothing cut: " + where);
+    assert.deepEqual(m.outside, [], "every element inside the window: " + where);
+  }
+}
 
 const liveTable = {
   poll_live_game: { value: fx("live-state.json") },
@@ -18,32 +103,73 @@ const liveTable = {
 };
 
 describe("layout", () => {
-  test("Pre-Game: the six-entry build path is one centred row; the role box has its top margin", async () => {
-    const app = await openApp({ table: { get_ml_recommendation: { value: fx("recommendation.json") }, get_all_items: { value: fx("items.json") } } });
-    // The smallest window the program allows.
+  test("Pre-Game: the build path is one centred row from a 1200 px window up, and at 1100 px wraps with no row opening with an arrow", async () => {
+    const app = await openApp({ table: pregameTable });
     await app.page.setViewportSize({ width: 1100, height: 650 });
     assert.deepEqual(await style(app.page.locator(".role-select"), ["marginTop"]), ["12px"]);
-    await until(() => app.page.getByRole("button", { name: "Generate" }).isEnabled(), "Generate enabled");
-    await app.page.getByRole("button", { name: "Generate" }).click();
+    await generate(app);
     const path = app.page.locator(".horizontal-build-path");
-    await until(async () => (await path.locator(".build-item").count()) === 6, "six entries");
-    const parts = await path.evaluate((p) =>
-      [...p.children].map((c) => ({ arrow: c.classList.contains("build-arrow"), mid: c.getBoundingClientRect().top + c.getBoundingClientRect().height / 2 })),
-    );
-    assert.deepEqual(
-      parts.map((p) => p.arrow),
-      [false, true, false, true, false, true, false, true, false, true, false],
-    );
-    assert.equal(new Set(parts.map((p) => Math.round(p.mid))).size, 1, "every entry and arrow on one line");
-    const [free, row] = await path.evaluate((p) => {
-      const r = p.getBoundingClientRect();
-      const first = p.firstElementChild.getBoundingClientRect();
-      const last = p.lastElementChild.getBoundingClientRect();
-      return [Math.abs(first.left - r.left - (r.right - last.right)), p.scrollWidth <= p.clientWidth];
-    });
-    assert.ok(free <= 1, "centred");
-    assert.ok(row, "the row fits its section");
+    for (const [width, height] of SIZES) {
+      await app.page.setViewportSize({ width, height });
+      const { rows } = await pathRows(path);
+      const where = `at ${width}×${height}`;
+      if (width >= 1200) assert.equal(rows.length, 1, "one row " + where);
+      // Even six icon-wide entries do not fit the column of a 1100 px window.
+      else assert.ok(rows.length > 1, "wrapped " + where);
+      // The names give way, never the icons; a cut name ends in an ellipsis and the tooltip names the item.
+      assert.deepEqual(await box(path.locator(".build-item-icon")), square(6, 48), "icons " + where);
+      const names = await path.locator(".build-item-name").evaluateAll((els) =>
+        els.map((e) => ({ width: e.getBoundingClientRect().width, cut: e.scrollWidth > e.clientWidth, overflow: getComputedStyle(e).textOverflow })),
+      );
+      assert.ok(names.every((n) => n.width <= 70 && n.overflow === "ellipsis"), "names at most 70 px " + where);
+      assert.ok(names.every((n) => n.cut), "six long names, each cut " + where);
+    }
+    // Every width from the smallest window up: nothing scrolls sideways, and the wrap rule holds.
+    for (let width = 1100; width <= 1320; width += 10) {
+      await app.page.setViewportSize({ width, height: 750 });
+      const { rows, fits } = await pathRows(path);
+      assert.ok(fits, `the path fits its section at ${width} px`);
+      if (width >= 1200) assert.equal(rows.length, 1, `one row at ${width} px`);
+      assert.ok(await pageFits(app.page), `no sideways scroll at ${width} px`);
+    }
+    await app.page.setViewportSize({ width: 1200, height: 750 });
+    const entry = path.locator(".build-item").nth(4);
+    await entry.hover();
+    assert.equal(await text(app.page, ".build-item-tooltip .tooltip-name"), "Lembranças do Lorde Dominik");
+    assert.equal(await entry.locator(".build-item-name").textContent(), "Lembranças do Lorde Dominik");
     await app.close();
+  });
+
+  test("no page scrolls sideways and no panel is cut at 1100×650, 1200×750 and 1280×900", async () => {
+    const pre = await openApp({ table: pregameTable });
+    await generate(pre);
+    await until(async () => (await pre.page.locator(".sub-component").count()) === 2, "both component chips");
+    await fitsEverySize(pre.page, "Pre-Game, Win", [".ally-panel", ".recommendations-panel", ".enemy-panel", ".kv-banner", ".build-section", ".sub-components-row"]);
+    await pre.page.getByRole("button", { name: "Why" }).click();
+    await until(() => pre.page.locator(".why-mode-panel").count(), "Why panel");
+    await fitsEverySize(pre.page, "Pre-Game, Why", [".ally-panel", ".recommendations-panel", ".enemy-panel", ".why-mode-panel"]);
+    await pre.close();
+
+    const live = await openApp({ table: { ...liveTable, check_live_game: { value: true } } });
+    await until(() => live.page.locator(".livegame-layout .next-item-card").count(), "connected game");
+    await until(() => live.page.locator(".threat-analysis-section").count(), "threat analysis");
+    await fitsEverySize(live.page, "Live Game", [".build-reference-bar", ".next-item-panel", ".threat-panel"]);
+    await live.page.getByRole("button", { name: "Why" }).click();
+    await until(() => live.page.locator(".live-why-panel").count(), "live Why panel");
+    await fitsEverySize(live.page, "Live Game, Why", [".build-reference-bar", ".livegame-why-panel"]);
+    await live.close();
+
+    const post = await openApp({
+      clock: 1000,
+      storage: {
+        "korvane:lastRecommendation": JSON.stringify({ timestamp: 0, championId: 21, role: "BOTTOM", enemies: [], recommendation: fx("recommendation.json") }),
+      },
+      table: { get_last_match: { value: fx("last-match.json") }, get_all_items: { value: fx("items-long.json") } },
+    });
+    await post.page.getByRole("button", { name: "Post-Game" }).click();
+    await until(() => post.page.locator(".build-comparison").count(), "comparison");
+    await fitsEverySize(post.page, "Post-Game", [".postgame-container", ".build-comparison", ".postgame-section"]);
+    await post.close();
   });
 
   test("Post-Game: every build-path slot is 48 × 48 px, the icon 36 px", async () => {

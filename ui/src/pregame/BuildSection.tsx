@@ -1,4 +1,4 @@
-import { Fragment, useEffect, useMemo, useState } from "react";
+import { useEffect, useMemo, useState } from "react";
 import { getAllItems, pushItemSet, pushRunePage } from "../lib/commands";
 import { componentTimingLabel, formatConfidence, formatItemStats, groupDigits } from "../lib/format";
 import { BASIC_BOOTS_ITEM_ID, COMPONENT_ITEM_NAMES, buildPathEntries } from "../lib/itemRules";
@@ -110,9 +110,9 @@ export function BuildSection({
       <div className="horizontal-build-path">
         {path.map((entry, i) => {
           const item = items.get(entry.itemId);
+          // Each entry carries the arrow that leads to the next one, so that a wrapped row never opens with an arrow.
           return (
-            <Fragment key={i}>
-              {i > 0 && <span className="build-arrow">→</span>}
+            <div className="build-step" key={i}>
               <div
                 className="build-item"
                 onMouseEnter={() => setHovered(entry.itemId)}
@@ -145,7 +145,8 @@ export function BuildSection({
                   </div>
                 )}
               </div>
-            </Fragment>
+              {i < path.length - 1 && <span className="build-arrow">→</span>}
+            </div>
           );
         })}
       </div>
