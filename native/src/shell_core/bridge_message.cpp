@@ -24,6 +24,8 @@ bool is_json_value(const std::string& text) {
 Result<BridgeCall, std::string> parse_bridge_message(std::string_view text) {
   if (text.size() > kMaxMessageBytes)
     return err("invalid bridge message: longer than " + std::to_string(kMaxMessageBytes) + " bytes");
+  // The parser would stop at a NUL and run the part before it.
+  if (text.find('\0') != std::string_view::npos) return err(std::string("invalid bridge message: contains a NUL byte"));
   // Containers nested too deep are dropped while parsing, so the parse, the
   // args' dump and destruction stay shallow; only a too deep `args` matters.
   bool in_args = false;

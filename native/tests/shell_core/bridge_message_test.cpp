@@ -11,7 +11,7 @@ namespace {
 
 TEST(bridge_message, calls_are_read_from_one_json_string) {
   struct Row {
-    const char* text;
+    std::string text;
     std::string cmd, args;  // empty cmd: rejected with `args` as the text
   } rows[] = {
       {R"({"cmd":"get_item","args":{"itemId":3031}})", "get_item", R"({"itemId":3031})"},
@@ -24,6 +24,8 @@ TEST(bridge_message, calls_are_read_from_one_json_string) {
       {R"({"cmd":"x")", "", "invalid bridge message: not a JSON object"},
       {"", "", "invalid bridge message: not a JSON object"},
       {R"({"cmd":"\ud800"})", "", "invalid bridge message: not a JSON object"},  // lone surrogate
+      {std::string(R"({"cmd":"get_item","args":{"itemId":1}})") + '\0' + "x", "",
+       "invalid bridge message: contains a NUL byte"},
   };
   for (const auto& row : rows) {
     auto call = parse_bridge_message(row.text);
