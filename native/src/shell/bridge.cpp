@@ -89,12 +89,15 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitSc
     send(reply, js, {false, "invalid bridge message: not a string"});
     return TRUE;
   }
-  GCharPtr text(jsc_value_to_string(value));
-  bridge->handle(text.get(), reply, js);
+  // With its length: a C string would end at a NUL inside the message.
+  GBytesPtr bytes(jsc_value_to_string_as_bytes(value));
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
+  bridge->handle(std::string_view(data, size), reply, js);
   return TRUE;
 }
 
-void Bridge::handle(const std::string& text, WebKitScriptMessageReply* reply, JSCContext* js) {
+void Bridge::handle(std::string_view text, WebKitScriptMessageReply* reply, JSCContext* js) {
   auto call = parse_bridge_message(text);
   if (!call) return send(reply, js, {false, call.error()});
   const std::string& cmd = call->cmd;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/core.hpp"
@@ -28,7 +29,7 @@ class Bridge {
  private:
   static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                              gpointer self);
-  void handle(const std::string& text, WebKitScriptMessageReply* reply, JSCContext* js);
+  void handle(std::string_view text, WebKitScriptMessageReply* reply, JSCContext* js);
   void dispatch(const std::string& cmd, const std::string& args_json, const ReplyFn& done);
   CommandReply run_shell_command(const std::string& cmd, const std::string& args_json);
 

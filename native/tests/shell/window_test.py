@@ -18,8 +18,8 @@ from pathlib import Path
 BINARY = TOOLS = None
 
 PROBE = r"""
-const call = async (cmd, args) =>
-  JSON.parse(await window.webkit.messageHandlers.korvane.postMessage(JSON.stringify({ cmd, args })));
+const post = async (text) => JSON.parse(await window.webkit.messageHandlers.korvane.postMessage(text));
+const call = (cmd, args) => post(JSON.stringify({ cmd, args }));
 const out = { href: location.href, title: document.title };
 out.stored = localStorage.getItem("korvane:probe");
 localStorage.setItem("korvane:probe", "kept across a restart");
@@ -30,6 +30,8 @@ out.calls = {
   outside_grants: await call("plugin:fs|read_file", { path: "/etc/passwd" }),
   granted: await call("plugin:app|version", {}),
   opener_scope: await call("plugin:opener|open_url", { url: "file:///etc/passwd" }),
+  nul: await post(JSON.stringify({ cmd: "get_item", args: { itemId: 1 } }) + "\0" + "anything else"),
+  after_nul: await call("get_item", { itemId: 1 }),
 };
 for (let i = 0; i < 100 && !document.getElementById("root").children.length; i++)
   await new Promise((r) => setTimeout(r, 100));
@@ -138,6 +140,9 @@ class WindowTest(unittest.TestCase):
                          {"ok": False, "error": "Command plugin:fs|read_file not allowed by ACL"})
         self.assertEqual(calls["granted"], {"ok": True, "value": "0.2.2"})
         self.assertEqual(calls["opener_scope"], {"ok": False, "error": "Not allowed to open url file:///etc/passwd"})
+        # the whole message is read, not the part before the NUL
+        self.assertEqual(calls["nul"], {"ok": False, "error": "invalid bridge message: contains a NUL byte"})
+        self.assertEqual(calls["after_nul"], {"ok": True, "value": None})
 
     def test_navigation_away_is_refused(self):
         page = self.first["page"]
