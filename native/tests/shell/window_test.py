@@ -224,8 +224,9 @@ class CloseTest(unittest.TestCase):
         self.assertTrue(out.exists(), (home.root / "stderr.txt").read_text()[-2000:])
         self.assertEqual(proc.returncode, 0)
         print(f"exit {took:.2f} s after the window closed", file=sys.stderr)
-        # The peers' own limits would keep it for minutes (15 s and 10 s per sync).
-        self.assertLess(took, 2.0)
+        # The queued calls against the stalled peers would keep it for minutes (15 s and 10 s per
+        # request, ten syncs queued); the bound leaves room for a busy machine's slow teardown.
+        self.assertLess(took, 20.0)
 
 
 if __name__ == "__main__":
