@@ -356,25 +356,34 @@ TEST(http_body_cap, a_body_not_read_is_not_capped) {
 
 // Leaves under a root of the game's shape, against a client trusting that root alone:
 // a private-root peer overlooks the leaf's name, SHA-1 and dates, an ordinary client
-// refuses each of them; neither takes a leaf whose signature is not the root's.
+// refuses each of them; neither takes a leaf whose signature is not the root's or
+// one under an expired certificate.
 TEST(http_private_root, which_leaves_each_client_takes) {
   struct Case {
+    const char* what;
     CertKind leaf;
     bool private_ok, ordinary_ok;
   } cases[] = {
-      {CertKind::GameClean, true, true},    {CertKind::GameRclient, true, false}, {CertKind::GameSha1, true, false},
-      {CertKind::GameExpired, true, false}, {CertKind::GameLike, true, false},    {CertKind::GameForged, false, false},
-      {CertKind::Trusted, false, false},  // another root
+      {"clean", CertKind::GameClean, true, true},
+      {"rclient", CertKind::GameRclient, true, false},
+      {"SHA-1", CertKind::GameSha1, true, false},
+      {"expired", CertKind::GameExpired, true, false},
+      {"game-like", CertKind::GameLike, true, false},
+      {"forged", CertKind::GameForged, false, false},
+      {"another root", CertKind::Trusted, false, false},
+      {"expired intermediate", CertKind::GameExpiredIntermediate, false, false},
+      {"expired root", CertKind::GameExpiredRoot, false, false},
   };
   for (const auto& c : cases) {
     FakeHttpsServer srv(c.leaf);
     srv.on("GET", "/s", Reply::json("{}"));
+    const auto& pki = test::game_pki();
     for (bool private_root : {true, false}) {
-      ClientOptions opts{20, 10, test::game_pki().root_pem, false};
+      ClientOptions opts{20, 10, c.leaf == CertKind::GameExpiredRoot ? pki.expired_root_pem : pki.root_pem, false};
       opts.private_root_peer = private_root;
       auto r = Client(opts).get(srv.url("/s"));
       const bool want = private_root ? c.private_ok : c.ordinary_ok;
-      const std::string what = "leaf " + std::to_string(static_cast<int>(c.leaf)) + (private_root ? ", private" : "");
+      const std::string what = std::string(c.what) + (private_root ? ", private" : "");
       EXPECT_EQ(static_cast<bool>(r), want) << what << ": " << (r ? "" : r.error().detail);
       if (!r) {
         EXPECT_TRUE(r.error().connect_failed) << what;

@@ -17,7 +17,9 @@
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
+#include <tuple>
 
 #include "support/temp_dir.hpp"
 
@@ -92,71 +94,110 @@ void make_game_root(const std::filesystem::path& dir, const std::string& name) {
                "-out", (dir / (name + ".pem")).string()});
 }
 
-struct GameLeaf {
-  CertKind kind;
+// A self-signed root of the game's shape whose dates ended in 2021 (`openssl ca` sets past dates).
+void make_expired_game_root(const std::filesystem::path& dir, const std::string& name) {
+  auto csr = (dir / (name + ".csr")).string();
+  run_openssl({"req", "-new", "-newkey", "rsa:2048", "-nodes", "-keyout", (dir / (name + ".key")).string(), "-out", csr,
+               "-subj", "/CN=Korvane Test Expired Game Root"});
+  run_openssl({"ca", "-batch", "-notext", "-config", (dir / "ca.cnf").string(), "-selfsign", "-keyfile",
+               (dir / (name + ".key")).string(), "-in", csr, "-out", (dir / (name + ".pem")).string(), "-md", "sha1",
+               "-startdate", "20200101000000Z", "-enddate", "20210101000000Z"});
+}
+
+enum class CertName { Ip, Rclient, Ca };  // Ip: 127.0.0.1; Rclient: a v1 leaf named only "rclient"; Ca: an intermediate
+
+struct GameCert {
   const char* name;
-  const char* root;
-  bool ip_name;  // false: a v1 leaf named only by its CN, "rclient"
-  bool sha1;
+  const char* issuer;  // the issuer's files
+  CertName what;
+  const char* md;
   bool expired;
+  const char* key = "ec";       // "ec" (P-256) or an `openssl req -newkey` value
+  const char* chain = nullptr;  // an intermediate sent after the leaf
 };
 
+const char* subject(CertName what) {
+  switch (what) {
+    case CertName::Ip:
+      return "/CN=127.0.0.1";
+    case CertName::Rclient:
+      return "/CN=rclient";
+    case CertName::Ca:
+      return "/CN=Korvane Test Game Intermediate";
+  }
+  return "";
+}
+
 // `openssl ca` sets any dates, past ones included.
-void make_game_leaf(const std::filesystem::path& dir, const GameLeaf& leaf) {
-  const std::string name = leaf.name;
+void make_game_cert(const std::filesystem::path& dir, const GameCert& cert) {
+  const std::string name = cert.name;
   auto csr = (dir / (name + ".csr")).string();
-  run_openssl({"req", "-new", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-               (dir / (name + ".key")).string(), "-out", csr, "-subj", leaf.ip_name ? "/CN=127.0.0.1" : "/CN=rclient"});
-  const std::string root = (dir / leaf.root).string(), cnf = (dir / "ca.cnf").string();
-  std::vector<std::string> args = {"ca", "-batch", "-notext", "-config", cnf, "-cert", root + ".pem"};
-  args.insert(args.end(), {"-keyfile", root + ".key"});
-  args.insert(args.end(), {"-in", csr, "-out", (dir / (name + ".pem")).string(), "-md", leaf.sha1 ? "sha1" : "sha256"});
-  if (leaf.expired) {
+  std::vector<std::string> req = {"req", "-new", "-newkey", cert.key};
+  if (std::string_view(cert.key) == "ec") req.insert(req.end(), {"-pkeyopt", "ec_paramgen_curve:prime256v1"});
+  req.insert(req.end(),
+             {"-nodes", "-keyout", (dir / (name + ".key")).string(), "-out", csr, "-subj", subject(cert.what)});
+  run_openssl(req);
+  const std::string issuer = (dir / cert.issuer).string(), cnf = (dir / "ca.cnf").string();
+  std::vector<std::string> args = {"ca", "-batch", "-notext", "-config", cnf, "-cert", issuer + ".pem"};
+  args.insert(args.end(), {"-keyfile", issuer + ".key"});
+  args.insert(args.end(), {"-in", csr, "-out", (dir / (name + ".pem")).string(), "-md", cert.md});
+  if (cert.expired) {
     args.insert(args.end(), {"-startdate", "20200101000000Z", "-enddate", "20210101000000Z"});
   } else {
     args.insert(args.end(), {"-days", "3"});
   }
-  if (leaf.ip_name) {
+  if (cert.what != CertName::Rclient) {
     auto ext = dir / (name + ".ext");
-    write_file(ext,
-               "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n"
-               "keyUsage=critical,digitalSignature\nextendedKeyUsage=serverAuth\n");
+    write_file(ext, cert.what == CertName::Ca
+                        ? "basicConstraints=critical,CA:TRUE\nkeyUsage=critical,keyCertSign,cRLSign\n"
+                        : "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n"
+                          "keyUsage=critical,digitalSignature\nextendedKeyUsage=serverAuth\n");
     args.insert(args.end(), {"-extfile", ext.string()});
   }
   run_openssl(args);
+  if (cert.chain) {
+    const auto pem = dir / (name + ".pem");
+    write_file(pem, read_all(pem.string()) + read_all((dir / (std::string(cert.chain) + ".pem")).string()));
+  }
 }
 
 struct GameFiles {
   GamePki pki;
-  std::map<CertKind, std::pair<std::string, std::string>> leaves;  // certificate and key paths
+  std::map<CertKind, std::pair<std::string, std::string>> leaves;  // certificate (chain) and key paths
 };
 
 const GameFiles& game_files() {
   static TempDir dir;
   static const GameFiles files = [] {
     const auto& d = dir.path();
-    make_game_root(d, "game-root");
-    make_game_root(d, "forged-root");
     write_file(d / "index.txt", "");
     write_file(d / "serial", "1000\n");
     write_file(d / "ca.cnf", "[ca]\ndefault_ca = leaves\n[leaves]\ndatabase = " + (d / "index.txt").string() +
                                  "\nserial = " + (d / "serial").string() + "\nnew_certs_dir = " + d.string() +
                                  "\npolicy = any\nunique_subject = no\n[any]\ncommonName = supplied\n");
-    const GameLeaf leaves[] = {
-        {CertKind::GameClean, "clean", "game-root", true, false, false},
-        {CertKind::GameRclient, "rclient", "game-root", false, false, false},
-        {CertKind::GameSha1, "sha1", "game-root", true, true, false},
-        {CertKind::GameExpired, "expired", "game-root", true, false, true},
-        {CertKind::GameLike, "game-like", "game-root", false, true, true},
-        {CertKind::GameForged, "forged", "forged-root", false, true, true},
+    make_game_root(d, "game-root");
+    make_game_root(d, "forged-root");
+    make_expired_game_root(d, "expired-root");
+    make_game_cert(d, {"expired-ca", "game-root", CertName::Ca, "sha256", true});
+    const std::pair<CertKind, GameCert> leaves[] = {
+        {CertKind::GameClean, {"clean", "game-root", CertName::Ip, "sha256", false}},
+        {CertKind::GameRclient, {"rclient", "game-root", CertName::Rclient, "sha256", false}},
+        {CertKind::GameSha1, {"sha1", "game-root", CertName::Ip, "sha1", false}},
+        {CertKind::GameExpired, {"expired", "game-root", CertName::Ip, "sha256", true}},
+        {CertKind::GameLike, {"game-like", "game-root", CertName::Rclient, "sha1", true}},
+        {CertKind::GameForged, {"forged", "forged-root", CertName::Rclient, "sha1", true}},
+        {CertKind::GameExpiredIntermediate,
+         {"under-expired-ca", "expired-ca", CertName::Ip, "sha256", false, "ec", "expired-ca"}},
+        {CertKind::GameExpiredRoot, {"under-expired-root", "expired-root", CertName::Ip, "sha256", false}},
     };
     GameFiles f;
-    for (const auto& leaf : leaves) {
-      make_game_leaf(d, leaf);
-      f.leaves[leaf.kind] = {(d / (std::string(leaf.name) + ".pem")).string(),
-                             (d / (std::string(leaf.name) + ".key")).string()};
+    for (const auto& [kind, leaf] : leaves) {
+      make_game_cert(d, leaf);
+      f.leaves[kind] = {(d / (std::string(leaf.name) + ".pem")).string(),
+                        (d / (std::string(leaf.name) + ".key")).string()};
     }
     f.pki.root_pem = read_all((d / "game-root.pem").string());
+    f.pki.expired_root_pem = read_all((d / "expired-root.pem").string());
     return f;
   }();
   return files;
@@ -384,19 +425,19 @@ struct FakeHttpsServer::Impl {
 };
 
 FakeHttpsServer::FakeHttpsServer(CertKind cert) : impl_(std::make_unique<Impl>()) {
+  std::string c, k;
   if (cert == CertKind::Trusted || cert == CertKind::Untrusted) {
     const auto& pki = test_pki();
-    const auto& c = cert == CertKind::Trusted ? pki.leaf_cert_path : pki.untrusted_cert_path;
-    const auto& k = cert == CertKind::Trusted ? pki.leaf_key_path : pki.untrusted_key_path;
-    impl_->server = std::make_unique<httplib::SSLServer>(c.c_str(), k.c_str());
+    c = cert == CertKind::Trusted ? pki.leaf_cert_path : pki.untrusted_cert_path;
+    k = cert == CertKind::Trusted ? pki.leaf_key_path : pki.untrusted_key_path;
   } else {
-    const auto& [c, k] = game_files().leaves.at(cert);
-    impl_->server = std::make_unique<httplib::SSLServer>([c = c, k = k](SSL_CTX& ctx) {
-      SSL_CTX_set_security_level(&ctx, 0);  // OpenSSL refuses to load a SHA-1-signed leaf otherwise
-      return SSL_CTX_use_certificate_file(&ctx, c.c_str(), SSL_FILETYPE_PEM) == 1 &&
-             SSL_CTX_use_PrivateKey_file(&ctx, k.c_str(), SSL_FILETYPE_PEM) == 1;
-    });
+    std::tie(c, k) = game_files().leaves.at(cert);
   }
+  impl_->server = std::make_unique<httplib::SSLServer>([c, k](SSL_CTX& ctx) {
+    SSL_CTX_set_security_level(&ctx, 0);  // OpenSSL refuses to load a SHA-1-signed leaf otherwise
+    return SSL_CTX_use_certificate_chain_file(&ctx, c.c_str()) == 1 &&
+           SSL_CTX_use_PrivateKey_file(&ctx, k.c_str(), SSL_FILETYPE_PEM) == 1;
+  });
   if (!impl_->server->is_valid()) throw std::runtime_error("cannot set up the test TLS server");
   auto h = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) { impl->handle(req, res); };
   auto& s = *impl_->server;

@@ -48,6 +48,7 @@ const TestPki& test_pki();
 // certificates (X.509 v1, RSA, SHA-1 self-signature), made on first use.
 struct GamePki {
   std::string root_pem;
+  std::string expired_root_pem;  // a root of the same shape whose dates ended in 2021
 };
 const GamePki& game_pki();
 
@@ -95,6 +96,11 @@ enum class CertKind {
   GameLike,     // named "rclient", SHA-1-signed, expired: as the game's own leaves
   // GameLike's leaf under a second key with the game root's name: its signature fails.
   GameForged,
+  // For IP 127.0.0.1, SHA-256, within its dates, under an intermediate that expired in
+  // 2021; the server sends the intermediate after the leaf.
+  GameExpiredIntermediate,
+  // For IP 127.0.0.1, SHA-256, within its dates, under game_pki().expired_root_pem.
+  GameExpiredRoot,
 };
 
 // The filler body as Reply::filler(bytes) sends it.

@@ -110,25 +110,33 @@ bool is_local(Peer p) {
 
 // The League client's and the game's leaves ("rclient", SHA-1-signed, expired) reach
 // those two peers; the public services keep every check, and a leaf under another
-// key is refused by all four.
+// key or under an expired certificate is refused by all four.
 TEST(http_peer_certificates, game_like_leaves_reach_the_local_peers_only) {
   struct Case {
+    const char* what;
     CertKind leaf;
     bool local_ok, public_ok;
   } cases[] = {
-      {CertKind::GameLike, true, false},    {CertKind::GameRclient, true, false}, {CertKind::GameSha1, true, false},
-      {CertKind::GameExpired, true, false}, {CertKind::GameClean, true, true},    {CertKind::GameForged, false, false},
-      {CertKind::Untrusted, false, false},
+      {"game-like", CertKind::GameLike, true, false},
+      {"rclient", CertKind::GameRclient, true, false},
+      {"SHA-1", CertKind::GameSha1, true, false},
+      {"expired", CertKind::GameExpired, true, false},
+      {"clean", CertKind::GameClean, true, true},
+      {"forged", CertKind::GameForged, false, false},
+      {"another root", CertKind::Untrusted, false, false},
+      {"expired intermediate", CertKind::GameExpiredIntermediate, false, false},
+      {"expired root", CertKind::GameExpiredRoot, false, false},
   };
   for (const auto& c : cases) {
     FakeHttpsServer srv(c.leaf);
     route_all(srv, Reply::json(R"({"summonerId":7,"displayName":"A"})"), Reply::json(live_fixture()),
               Reply::json(R"(["15.1.1"])"), Reply::json("{}"));
-    Rig rig(srv, test::game_pki().root_pem);
+    const auto& pki = test::game_pki();
+    Rig rig(srv, c.leaf == CertKind::GameExpiredRoot ? pki.expired_root_pem : pki.root_pem);
     for (Peer p : kPeers) {
       const bool want = is_local(p) ? c.local_ok : c.public_ok;
       const std::string got = rig.request(p);
-      EXPECT_EQ(got.empty(), want) << name_of(p) << ", leaf " << static_cast<int>(c.leaf) << ": " << got;
+      EXPECT_EQ(got.empty(), want) << name_of(p) << ", " << c.what << ": " << got;
     }
   }
 }
