@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 #include <openssl/ssl.h>
+#include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 
 #include <algorithm>
@@ -93,21 +94,34 @@ size_t on_body(char* data, size_t size, size_t n, void* user) {
 
 // Peers with a private root (`private_root_peer`): libcurl's host-name check is
 // off (VERIFYHOST 0), and this hook, run on each connection's SSL_CTX after
-// libcurl has set it up, lowers the OpenSSL security level to 0 (level 1 and up
-// refuse SHA-1 signatures) and lets the leaf's date errors through. Chain
-// building, the signatures and the trusted root are OpenSSL's usual checks.
-int accept_leaf_dates(int ok, X509_STORE_CTX* store) {
-  if (ok || X509_STORE_CTX_get_error_depth(store) != 0) return ok;
+// libcurl has set it up, sets OpenSSL's security level 1 and a verify callback
+// that lets through two errors only: the leaf's dates, and the "digest too weak"
+// error of a certificate whose signature really is SHA-1 (level 1 rates SHA-1
+// below its 80 bits). Chain building, the signatures, the trusted root, key sizes
+// and every other depth's dates are OpenSSL's usual checks.
+bool signed_with_sha1(X509* cert) {
+  int md = NID_undef;
+  return cert != nullptr && X509_get_signature_info(cert, &md, nullptr, nullptr, nullptr) == 1 && md == NID_sha1;
+}
+
+int verify_private_root(int ok, X509_STORE_CTX* store) {
+  if (ok) return ok;
   const int e = X509_STORE_CTX_get_error(store);
-  if (e != X509_V_ERR_CERT_HAS_EXPIRED && e != X509_V_ERR_CERT_NOT_YET_VALID) return 0;
+  bool pass = false;
+  if (e == X509_V_ERR_CERT_HAS_EXPIRED || e == X509_V_ERR_CERT_NOT_YET_VALID) {
+    pass = X509_STORE_CTX_get_error_depth(store) == 0;
+  } else if (e == X509_V_ERR_CA_MD_TOO_WEAK) {
+    pass = signed_with_sha1(X509_STORE_CTX_get_current_cert(store));
+  }
+  if (!pass) return 0;
   X509_STORE_CTX_set_error(store, X509_V_OK);  // libcurl reads the verify result afterwards
   return 1;
 }
 
 CURLcode relax_for_private_root(CURL*, void* ssl_ctx, void*) {
   auto* ctx = static_cast<SSL_CTX*>(ssl_ctx);
-  SSL_CTX_set_security_level(ctx, 0);
-  SSL_CTX_set_verify(ctx, SSL_CTX_get_verify_mode(ctx), accept_leaf_dates);
+  SSL_CTX_set_security_level(ctx, 1);
+  SSL_CTX_set_verify(ctx, SSL_CTX_get_verify_mode(ctx), verify_private_root);
   return CURLE_OK;
 }
 
@@ -287,7 +301,10 @@ HttpResult Client::send(const Request& request) const {
   curl_easy_setopt(c, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, options_.private_root_peer ? 0L : 2L);
-  if (options_.private_root_peer) curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, relax_for_private_root);
+  if (options_.private_root_peer) {
+    curl_easy_setopt(c, CURLOPT_SSLVERSION, CURL_SSLVERSION_TLSv1_2);
+    curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, relax_for_private_root);
+  }
   curl_easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);  // a proxy's CONNECT answer is no response head
   curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header);
   curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);

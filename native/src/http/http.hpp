@@ -34,7 +34,9 @@ struct ClientOptions {
   // For a loopback peer whose certificates come from its own private root (the
   // League client, the game): trust is `root_pem` alone (never the system store),
   // the chain must lead to it with every signature verified, but the leaf's name
-  // and dates are not checked and SHA-1 signatures are accepted.
+  // and dates are not checked. TLS 1.2 or newer, and OpenSSL's security level 1
+  // (no MD5, no RSA, DSA or DH key under 1024 bits, no EC key under 160 bits),
+  // save that SHA-1 signatures on the chain's certificates are accepted.
   bool private_root_peer = false;
 };
 

@@ -356,13 +356,15 @@ TEST(http_body_cap, a_body_not_read_is_not_capped) {
 
 // Leaves under a root of the game's shape, against a client trusting that root alone:
 // a private-root peer overlooks the leaf's name, SHA-1 and dates, an ordinary client
-// refuses each of them; neither takes a leaf whose signature is not the root's or
-// one under an expired certificate.
+// refuses each of them; neither takes a leaf whose signature is not the root's, an
+// expired certificate above the leaf, MD5, a 512-bit key or TLS 1.1.
 TEST(http_private_root, which_leaves_each_client_takes) {
+  using test::ServerTls;
   struct Case {
     const char* what;
     CertKind leaf;
     bool private_ok, ordinary_ok;
+    ServerTls tls = ServerTls::Default;
   } cases[] = {
       {"clean", CertKind::GameClean, true, true},
       {"rclient", CertKind::GameRclient, true, false},
@@ -373,9 +375,12 @@ TEST(http_private_root, which_leaves_each_client_takes) {
       {"another root", CertKind::Trusted, false, false},
       {"expired intermediate", CertKind::GameExpiredIntermediate, false, false},
       {"expired root", CertKind::GameExpiredRoot, false, false},
+      {"MD5", CertKind::GameMd5, false, false},
+      {"512-bit key", CertKind::GameSmallKey, false, false, ServerTls::UpToTls12},
+      {"TLS 1.1", CertKind::GameClean, false, false, ServerTls::Tls11Only},
   };
   for (const auto& c : cases) {
-    FakeHttpsServer srv(c.leaf);
+    FakeHttpsServer srv(c.leaf, c.tls);
     srv.on("GET", "/s", Reply::json("{}"));
     const auto& pki = test::game_pki();
     for (bool private_root : {true, false}) {

@@ -186,6 +186,8 @@ const GameFiles& game_files() {
         {CertKind::GameExpired, {"expired", "game-root", CertName::Ip, "sha256", true}},
         {CertKind::GameLike, {"game-like", "game-root", CertName::Rclient, "sha1", true}},
         {CertKind::GameForged, {"forged", "forged-root", CertName::Rclient, "sha1", true}},
+        {CertKind::GameMd5, {"md5", "game-root", CertName::Ip, "md5", false}},
+        {CertKind::GameSmallKey, {"rsa512", "game-root", CertName::Ip, "sha256", false, "rsa:512"}},
         {CertKind::GameExpiredIntermediate,
          {"under-expired-ca", "expired-ca", CertName::Ip, "sha256", false, "ec", "expired-ca"}},
         {CertKind::GameExpiredRoot, {"under-expired-root", "expired-root", CertName::Ip, "sha256", false}},
@@ -424,7 +426,7 @@ struct FakeHttpsServer::Impl {
   }
 };
 
-FakeHttpsServer::FakeHttpsServer(CertKind cert) : impl_(std::make_unique<Impl>()) {
+FakeHttpsServer::FakeHttpsServer(CertKind cert, ServerTls tls) : impl_(std::make_unique<Impl>()) {
   std::string c, k;
   if (cert == CertKind::Trusted || cert == CertKind::Untrusted) {
     const auto& pki = test_pki();
@@ -433,8 +435,13 @@ FakeHttpsServer::FakeHttpsServer(CertKind cert) : impl_(std::make_unique<Impl>()
   } else {
     std::tie(c, k) = game_files().leaves.at(cert);
   }
-  impl_->server = std::make_unique<httplib::SSLServer>([c, k](SSL_CTX& ctx) {
-    SSL_CTX_set_security_level(&ctx, 0);  // OpenSSL refuses to load a SHA-1-signed leaf otherwise
+  impl_->server = std::make_unique<httplib::SSLServer>([c, k, tls](SSL_CTX& ctx) {
+    // Level 0: OpenSSL refuses to load a SHA-1-signed, MD5-signed or 512-bit leaf otherwise,
+    // and to speak TLS 1.1; what passes is the client's to decide.
+    SSL_CTX_set_security_level(&ctx, 0);
+    const int min = tls == ServerTls::Tls11Only ? TLS1_1_VERSION : 0;  // 0: OpenSSL's own bound
+    const int max = tls == ServerTls::Tls11Only ? TLS1_1_VERSION : tls == ServerTls::UpToTls12 ? TLS1_2_VERSION : 0;
+    if (SSL_CTX_set_min_proto_version(&ctx, min) != 1 || SSL_CTX_set_max_proto_version(&ctx, max) != 1) return false;
     return SSL_CTX_use_certificate_chain_file(&ctx, c.c_str()) == 1 &&
            SSL_CTX_use_PrivateKey_file(&ctx, k.c_str(), SSL_FILETYPE_PEM) == 1;
   });

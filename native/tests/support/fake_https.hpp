@@ -24,7 +24,7 @@
 //
 // FakeHttpsServer(CertKind::Untrusted) presents a leaf under test_pki().untrusted_root_pem,
 // which a client trusting root_pem refuses. The Game* kinds present leaves under
-// game_pki().root_pem (see CertKind).
+// game_pki().root_pem (see CertKind). FakeHttpsServer(kind, tls) limits the TLS versions.
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -96,11 +96,20 @@ enum class CertKind {
   GameLike,     // named "rclient", SHA-1-signed, expired: as the game's own leaves
   // GameLike's leaf under a second key with the game root's name: its signature fails.
   GameForged,
+  GameMd5,       // for IP 127.0.0.1, MD5-signed, within its dates
+  GameSmallKey,  // for IP 127.0.0.1, a 512-bit RSA key, SHA-256, within its dates
   // For IP 127.0.0.1, SHA-256, within its dates, under an intermediate that expired in
   // 2021; the server sends the intermediate after the leaf.
   GameExpiredIntermediate,
   // For IP 127.0.0.1, SHA-256, within its dates, under game_pki().expired_root_pem.
   GameExpiredRoot,
+};
+
+// The protocol versions the server speaks.
+enum class ServerTls {
+  Default,    // OpenSSL's
+  UpToTls12,  // TLS 1.2 at most (a 512-bit RSA key cannot make TLS 1.3's RSA-PSS signatures)
+  Tls11Only,
 };
 
 // The filler body as Reply::filler(bytes) sends it.
@@ -110,7 +119,7 @@ class FakeHttpsServer {
  public:
   using Handler = std::function<Reply(const RecordedRequest&)>;
 
-  explicit FakeHttpsServer(CertKind cert = CertKind::Trusted);
+  explicit FakeHttpsServer(CertKind cert = CertKind::Trusted, ServerTls tls = ServerTls::Default);
   ~FakeHttpsServer();
   FakeHttpsServer(const FakeHttpsServer&) = delete;
   FakeHttpsServer& operator=(const FakeHttpsServer&) = delete;

@@ -110,12 +110,15 @@ bool is_local(Peer p) {
 
 // The League client's and the game's leaves ("rclient", SHA-1-signed, expired) reach
 // those two peers; the public services keep every check, and a leaf under another
-// key or under an expired certificate is refused by all four.
+// key, an expired certificate above the leaf, MD5, a 512-bit key and TLS 1.1 are
+// refused by all four.
 TEST(http_peer_certificates, game_like_leaves_reach_the_local_peers_only) {
+  using test::ServerTls;
   struct Case {
     const char* what;
     CertKind leaf;
     bool local_ok, public_ok;
+    ServerTls tls = ServerTls::Default;
   } cases[] = {
       {"game-like", CertKind::GameLike, true, false},
       {"rclient", CertKind::GameRclient, true, false},
@@ -126,9 +129,12 @@ TEST(http_peer_certificates, game_like_leaves_reach_the_local_peers_only) {
       {"another root", CertKind::Untrusted, false, false},
       {"expired intermediate", CertKind::GameExpiredIntermediate, false, false},
       {"expired root", CertKind::GameExpiredRoot, false, false},
+      {"MD5", CertKind::GameMd5, false, false},
+      {"512-bit key", CertKind::GameSmallKey, false, false, ServerTls::UpToTls12},
+      {"TLS 1.1", CertKind::GameClean, false, false, ServerTls::Tls11Only},
   };
   for (const auto& c : cases) {
-    FakeHttpsServer srv(c.leaf);
+    FakeHttpsServer srv(c.leaf, c.tls);
     route_all(srv, Reply::json(R"({"summonerId":7,"displayName":"A"})"), Reply::json(live_fixture()),
               Reply::json(R"(["15.1.1"])"), Reply::json("{}"));
     const auto& pki = test::game_pki();
