@@ -45,6 +45,36 @@ describe("start-up", () => {
     await app.close();
   });
 
+  test("a first run's sync loads the items again: the Why table names them, a late start-up answer changes nothing", async () => {
+    const app = await openApp({
+      table: withRecommendation({
+        get_data_status: { value: { item_count: 0, ddragon_version: null } },
+        get_all_items: [{ hold: true }, { value: fx("items.json") }],
+        sync_items_meraki: { error: "HTTP request failed: error sending request" },
+      }),
+    });
+    await app.page.getByRole("button", { name: "Sync Items" }).click();
+    await until(async () => (await text(app.page, ".sync-banner-text")).startsWith("Sync failed"), "failure text");
+    assert.equal((await app.calls("get_all_items")).length, 1, "a failed sync loads nothing");
+    await app.script({ sync_items_meraki: { value: null }, get_data_status: { value: { item_count: 310, ddragon_version: "15.1.1" } } });
+    await app.page.getByRole("button", { name: "Sync Items" }).click();
+    await until(() => app.page.getByRole("button", { name: "Generate" }).isEnabled(), "Generate enabled");
+    assert.equal((await app.calls("get_all_items")).length, 2);
+    await app.page.getByRole("button", { name: "Generate" }).click();
+    await app.page.getByRole("button", { name: "Why" }).click();
+    const names = app.page.locator(".why-table:not(.enemy-table) .item-name");
+    // The last two are not in the catalogue.
+    const expected = ["Infinity Edge", "Rapid Firecannon", "Bloodthirster", "Item 3036", "Item 3033"];
+    await until(async () => (await names.allTextContents()).length === 5, "Why table");
+    assert.deepEqual(await names.allTextContents(), expected);
+    await app.release("get_all_items", { value: [] });
+    // A round through Win mode gives the empty answer time to show.
+    await app.page.getByRole("button", { name: "Win" }).click();
+    await app.page.getByRole("button", { name: "Why" }).click();
+    assert.deepEqual(await names.allTextContents(), expected);
+    await app.close();
+  });
+
   test("stays usable without the static-data service", async () => {
     const app = await openApp({ champions: false });
     await until(async () => (await app.calls("get_all_items")).length === 1, "start-up");

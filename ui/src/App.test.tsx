@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import { act, render } from "@testing-library/react";
+import { act, fireEvent, render, screen } from "@testing-library/react";
 import { App } from "./App";
 import { ModeProvider } from "./ModeProvider";
 import { fakeBridge } from "./test-bridge";
@@ -47,6 +47,32 @@ describe("App start-up", () => {
     ]);
     expect((container.querySelector(".generate-btn") as HTMLButtonElement).disabled).toBe(true);
     expect(fetch.mock.calls.map((c) => c[0]).filter((u) => u.endsWith("versions.json"))).toHaveLength(2);
+    vi.unstubAllGlobals();
+  });
+});
+
+describe("App item lookup", () => {
+  it("is loaded again after a sync, failing with the start-up text", async () => {
+    vi.stubGlobal("fetch", vi.fn(async () => ({ json: async () => ({ data: {} }) })));
+    const error = vi.spyOn(console, "error").mockImplementation(() => {});
+    const bridge = fakeBridge({
+      check_lcu_available: { value: false },
+      check_live_game: { value: false },
+      get_data_status: { value: { item_count: 0, ddragon_version: null } },
+      get_all_items: { value: [] },
+      sync_items_meraki: { value: null },
+    });
+    render(
+      <ModeProvider>
+        <App />
+      </ModeProvider>,
+    );
+    await act(async () => {});
+    bridge.table.get_all_items = { error: "database is locked" };
+    const before = bridge.calls.length;
+    await act(async () => fireEvent.click(screen.getByText("Sync Items")));
+    expect(bridge.calls.slice(before).map((c) => c.cmd)).toEqual(["sync_items_meraki", "get_data_status", "get_all_items"]);
+    expect(error).toHaveBeenCalledWith("Failed to load items:", "database is locked");
     vi.unstubAllGlobals();
   });
 });

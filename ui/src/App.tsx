@@ -54,6 +54,25 @@ export function App() {
     );
   }, []);
 
+  // Loaded at start-up and after each sync; an older load answering late never replaces a newer one's items.
+  const itemLoads = useRef({ issued: 0, shown: 0 });
+  const loadItems = useCallback(() => {
+    const load = ++itemLoads.current.issued;
+    getAllItems().then(
+      (items) => {
+        if (load < itemLoads.current.shown) return;
+        itemLoads.current.shown = load;
+        setItemLookup(new Map(items.map((i) => [i.id, i])));
+      },
+      (err) => console.error("Failed to load items:", err),
+    );
+  }, []);
+
+  const onSyncComplete = useCallback(() => {
+    refreshDataStatus();
+    loadItems();
+  }, [refreshDataStatus, loadItems]);
+
   useEffect(() => {
     checkLiveGame().then(
       (live) => {
@@ -79,11 +98,8 @@ export function App() {
       (err) => console.error("Failed to fetch champions:", err),
     );
     refreshDataStatus();
-    getAllItems().then(
-      (items) => setItemLookup(new Map(items.map((i) => [i.id, i]))),
-      (err) => console.error("Failed to load items:", err),
-    );
-  }, [refreshDataStatus, startPolling, applyDefaults]);
+    loadItems();
+  }, [refreshDataStatus, loadItems, startPolling, applyDefaults]);
 
   const phase = champSelectState?.phase;
   useEffect(() => {
@@ -132,7 +148,7 @@ export function App() {
           <LcuStatus currentMode={sourceMode} onModeChange={setSourceMode} />
         </div>
       </header>
-      {!itemCount && <SyncBanner onSyncComplete={refreshDataStatus} />}
+      {!itemCount && <SyncBanner onSyncComplete={onSyncComplete} />}
       <ErrorBoundary key={activeTab}>
         {activeTab === "pregame" && (
           <PreGameScreen
