@@ -64,11 +64,15 @@ export const DEFAULT_TABLE = {
 
 /**
  * Opens the bundle with a scripted bridge. Options: table (merged over the defaults), storage (local storage
- * entries set before load), clock (install the page clock at this time), champions (false: the service fails).
+ * entries set before load), clock (install the page clock at this time), paused (the installed clock stands still
+ * but for runFor, for exact gaps), champions (false: the service fails).
  */
-export async function openApp({ table = {}, storage = {}, clock, champions = true } = {}) {
+export async function openApp({ table = {}, storage = {}, clock, paused = false, champions = true } = {}) {
   const b = await launch();
   const context = await b.newContext({ locale: "en-US", viewport: { width: 1280, height: 900 } });
+  // Before any page, so that no page's clock runs past the install time before it is paused.
+  if (clock !== undefined) await context.clock.install({ time: clock });
+  if (paused) await context.clock.pauseAt(clock);
   const page = await context.newPage();
   const errors = [];
   page.on("pageerror", (e) => errors.push(e));
@@ -90,7 +94,6 @@ export async function openApp({ table = {}, storage = {}, clock, champions = tru
     const ext = extname(path);
     return route.fulfill({ body: readFileSync(join(DIST, path)), contentType: TYPES[ext] ?? "application/octet-stream" });
   });
-  if (clock !== undefined) await page.clock.install({ time: clock });
   await page.addInitScript(installFakeBridge, { ...DEFAULT_TABLE, ...table });
   await page.addInitScript((entries) => {
     if (sessionStorage.getItem("__seeded")) return;

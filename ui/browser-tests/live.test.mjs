@@ -19,7 +19,8 @@ const liveTable = (extra = {}) => ({
 
 describe("live polling", () => {
   test("a live game at start opens the tab; polls every 2,000 ms until connected, then every 5,000 ms", async () => {
-    const app = await openApp({ clock: 0, table: liveTable({ poll_live_game: { value: { ...connected(), pollingState: "idle" } } }) });
+    // Only runFor moves the clock: a poll answered between its calls would start its timer late.
+    const app = await openApp({ clock: 0, paused: true, table: liveTable({ poll_live_game: { value: { ...connected(), pollingState: "idle" } } }) });
     await until(() => app.page.locator(".waiting-message").count(), "waiting view");
     assert.match(await text(app.page, ".tab-btn.active"), /^Live Game/);
     assert.equal(await text(app.page, ".waiting-message p"), "Waiting for game to start...");

@@ -216,6 +216,7 @@ describe("League-client mode", () => {
   test("switches to the client on the first connected check and polls champion select every 1,500 ms", async () => {
     const app = await openApp({
       clock: 0,
+      paused: true,
       table: {
         check_lcu_available: { value: true },
         connect_to_lcu: { value: { connected: true, summoner_name: "Tester", error: null } },
@@ -236,7 +237,7 @@ describe("League-client mode", () => {
     await until(async () => (await app.calls("poll_champ_select")).length >= before + 4, "four more polls");
     const times = (await app.calls("poll_champ_select")).map((c) => c.t);
     const gaps = times.slice(1).map((t, i) => t - times[i]);
-    assert.ok(gaps.slice(-3).every((g) => g === 1500), "polls 1,500 ms apart: " + gaps);
+    assert.deepEqual(gaps, [1500, 1500, 1500, 1500], "polls 1,500 ms apart");
     assert.equal((await app.calls("get_ml_recommendation")).length, 0, "no request before all picks lock");
 
     const five = [122, 64, 134, 999, 111].map((id) => member(id, true));
