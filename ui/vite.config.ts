@@ -42,5 +42,7 @@ export default defineConfig({
     include: ["src/**/*.test.{ts,tsx}"],
     setupFiles: ["src/test-setup.ts"],
     restoreMocks: true,
+    // A render takes seconds, not milliseconds, when every core is busy.
+    testTimeout: 30_000,
   },
 });

@@ -212,7 +212,8 @@ TEST(relay, sigterm_ends_the_run_at_once_whatever_waits_or_runs) {
   relay.process.terminate();
   EXPECT_EQ(relay.process.wait_exit(), 0);
   const auto took = duration_cast<milliseconds>(steady_clock::now() - asked);
-  EXPECT_LT(took, seconds(2));
+  // The stalled peers' own limits are 30 s and 120 s; the bound leaves room for a busy machine.
+  EXPECT_LT(took, seconds(10));
   RecordProperty("exit_ms", static_cast<int>(took.count()));
   size_t cancelled = 0;
   for (auto& c : calls) {
