@@ -1,21 +1,36 @@
 #include "app/sync_commands.hpp"
 
+#include <functional>
+#include <optional>
 #include <utility>
 
+#include "common/decimal.hpp"
 #include "common/text.hpp"
 #include "fetch/ddragon/ddragon_client.hpp"
 #include "fetch/ddragon/ddragon_convert.hpp"
-#include "fetch/ids.hpp"
 #include "fetch/meraki/meraki_fetch.hpp"
-#include "fetch/meraki/passive_mappings.hpp"
 
 namespace korvane {
-
-std::optional<int32_t> parse_item_key(std::string_view key) {
-  return parse_decimal_i32(key);
-}
-
 namespace {
+
+// Writes the item `to_item` makes of each entry (none: the entry is dropped),
+// one statement each, and answers how many were written. A close or a failed
+// write stops it; the items written before stay. `word` gives a failed write's
+// text.
+template <class Entries, class ToItem, class Word>
+Result<uint64_t, std::string> write_items(const AppState& s, const Database& db, Entries& entries, ToItem to_item,
+                                          Word word) {
+  uint64_t written = 0;
+  for (auto& entry : entries) {
+    // Each item is one statement: closing stops between two, never inside one.
+    if (s.closing()) return err(std::string("Item sync stopped: the program is closing"));
+    std::optional<Item> item = to_item(entry);
+    if (!item) continue;
+    if (auto r = upsert_item(db, *item); !r) return err(std::invoke(word, r.error()));
+    ++written;
+  }
+  return written;
+}
 
 // The recommender's legendary filter from the catalogue, as start-up builds it;
 // a failed read keeps the filter in use.
@@ -34,21 +49,25 @@ Result<uint64_t, std::string> sync_static_data(AppState& s, const Database& db) 
   }
   auto file = fetch_ddragon_items(*ddragon, *version);
   if (!file) return err(file.error().message());
-  uint64_t written = 0;
-  for (auto& [key, record] : file->data) {
-    // Each item is one statement: closing stops between two, never inside one.
-    if (s.closing()) return err(std::string("Item sync stopped: the program is closing"));
-    const auto id = parse_item_key(key);
-    if (!id || *id == 0) continue;
-    auto r = upsert_item(db, convert_ddragon_item(*id, std::move(record), *version, ddragon->base()));
-    if (!r) return err(SyncError::database(r.error()).message());
-    ++written;
-  }
+  auto to_item = [&](auto& member) -> std::optional<Item> {
+    auto& [key, record] = member;
+    const auto id = parse_decimal<int32_t>(key, DecimalSign::Allowed);
+    if (!id || *id == 0) return std::nullopt;
+    return convert_ddragon_item(*id, std::move(record), *version, ddragon->base());
+  };
+  KORVANE_TRY(const uint64_t written, write_items(s, db, file->data, to_item,
+                                                  [](const DbError& e) { return SyncError::database(e).message(); }));
   if (auto r = set_meta(db, "ddragon_version", *version); !r) return err(SyncError::database(r.error()).message());
   return written;
 }
 
 }  // namespace
+
+Result<uint64_t, std::string> sync_community_items(const AppState& s, const Database& db, const PassiveFlagMap& flags) {
+  KORVANE_TRY(auto doc, fetch_meraki_items(s.settings));
+  auto to_item = [&](auto& member) { return take_meraki_item(member.second, flags, doc.upgrades); };
+  return write_items(s, db, doc.entries, to_item, &DbError::message);
+}
 
 Result<uint64_t, std::string> sync_items(AppState& s) {
   auto db = s.db.lock();
@@ -63,7 +82,7 @@ Result<uint64_t, std::string> sync_items_meraki(AppState& s) {
   auto flags = load_passive_mappings(s.settings.resource_dir / "passive_mappings.json");
   if (!flags) return err(fill("Failed to load passive mappings: {}", {flags.error()}));
   auto db = s.db.lock();
-  auto r = fetch_meraki_items(*db, *flags, s.settings);
+  auto r = sync_community_items(s, *db, *flags);
   if (r) refresh_legendary_filter(s, *db);
   return r;
 }

@@ -30,24 +30,20 @@ ReadResult<MerakiSyncDocument> read_meraki_sync_document(std::string_view text) 
   return out;
 }
 
-Result<uint64_t, std::string> fetch_meraki_items(const Database& db, const PassiveFlagMap& flags,
-                                                 const Settings& settings) {
+Result<MerakiSyncDocument, std::string> fetch_meraki_items(const Settings& settings) {
   const http::Client client(public_service_options(settings, settings.community_timeout_s, kCommunityConnectTimeoutS));
-  auto doc = http::read_document<MerakiSyncDocument>(client.get(settings.community_base + kMerakiItemsPath),
-                                                     kPublicDocument, read_meraki_sync_document);
-  if (!doc) return err(doc.error().message());
-  uint64_t count = 0;
-  for (auto& [key, entry] : doc->entries) {
-    if (!entry.kept) continue;
-    MerakiItem& record = *entry.kept;
-    auto it = flags.find(record.id);
-    const PassiveFlags f = it == flags.end() ? PassiveFlags{} : it->second;
-    KORVANE_TRY_VOID(
-        upsert_item(db, convert_meraki_item(std::move(record), f, doc->upgrades)).transform_error(&DbError::message));
-    entry.kept.reset();
-    ++count;
-  }
-  return count;
+  return http::read_document<MerakiSyncDocument>(client.get(settings.community_base + kMerakiItemsPath),
+                                                 kPublicDocument, read_meraki_sync_document)
+      .transform_error(&http::DocumentError::message);
+}
+
+std::optional<Item> take_meraki_item(MerakiEntry& entry, const PassiveFlagMap& flags,
+                                     const MerakiUpgradeIds& upgrades) {
+  if (!entry.kept) return std::nullopt;
+  const std::unique_ptr<MerakiItem> record = std::move(entry.kept);
+  auto it = flags.find(record->id);
+  const PassiveFlags f = it == flags.end() ? PassiveFlags{} : it->second;
+  return convert_meraki_item(std::move(*record), f, upgrades);
 }
 
 }  // namespace korvane

@@ -1,15 +1,15 @@
 #pragma once
-// The community item sync: download the items document and write every item a
-// player can buy for any champion into the catalogue.
+// The community item sync's download: the items document, and the catalogue item of
+// every entry a player can buy for any champion.
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "common/result.hpp"
 #include "common/settings.hpp"
-#include "db/database.hpp"
 #include "fetch/meraki/meraki_convert.hpp"
 #include "fetch/meraki/meraki_records.hpp"
 #include "fetch/meraki/passive_mappings.hpp"
@@ -38,10 +38,11 @@ struct MerakiSyncDocument {
 // Fails where parse_json_as<MerakiItemsDocument> fails, with the same text.
 ReadResult<MerakiSyncDocument> read_meraki_sync_document(std::string_view text);
 
-// The number of items written, or the message of the first failure: the HTTP
-// layer's text (the whole document is read before any write) or the failed
-// write's DbError text (items written before it stay).
-Result<uint64_t, std::string> fetch_meraki_items(const Database& db, const PassiveFlagMap& flags,
-                                                 const Settings& settings);
+// The whole document, or the HTTP layer's text.
+Result<MerakiSyncDocument, std::string> fetch_meraki_items(const Settings& settings);
+
+// The item a kept entry becomes, its flags from `flags` (none: 0); none for an
+// entry the sync drops. The record moves out of the entry.
+std::optional<Item> take_meraki_item(MerakiEntry& entry, const PassiveFlagMap& flags, const MerakiUpgradeIds& upgrades);
 
 }  // namespace korvane

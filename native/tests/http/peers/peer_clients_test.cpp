@@ -5,7 +5,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "db/database.hpp"
 #include "fetch/ddragon/ddragon_client.hpp"
 #include "fetch/meraki/meraki_fetch.hpp"
 #include "lcu/lcu_client.hpp"
@@ -53,9 +52,8 @@ std::string live_fixture() {
 struct Rig {
   test::TempDir tmp;
   Settings settings;
-  Database db;
 
-  Rig(const FakeHttpsServer& srv, const std::string& root_pem) : db(*open_item_db_at(tmp / "data.db")) {
+  Rig(const FakeHttpsServer& srv, const std::string& root_pem) {
     test::write_file(tmp / "lockfile", "LeagueClient:4242:" + std::to_string(srv.port()) + ":pw:https");
     settings.lockfile_candidates = {tmp / "lockfile"};
     settings.lcu_root_pem = root_pem;
@@ -88,8 +86,8 @@ struct Rig {
         return v ? "" : v.error().message();
       }
       case Peer::Community: {
-        auto n = fetch_meraki_items(db, {}, settings);
-        return n ? "" : n.error();
+        auto doc = fetch_meraki_items(settings);
+        return doc ? "" : doc.error();
       }
     }
     return "unknown peer";
