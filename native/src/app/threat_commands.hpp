@@ -14,8 +14,6 @@
 
 namespace korvane {
 
-// Negative counts and gold become 0, ids are widened; then every entry's build
-// archetype is filled, primary first, then secondary, then lowThreat.
 struct GetThreatAnalysisArgs {
   std::vector<ThreatAnalysisInput> enemies;
 };
@@ -42,13 +40,8 @@ struct JsonRecord<GetThreatRecommendationArgs> {
   };
 };
 
-// Holds champion_tags, then champion_scaling_factors.
+// analyze_threats_and_builds, holding champion_tags, then champion_scaling_factors.
 ThreatAnalysis get_threat_analysis(AppState& s, GetThreatAnalysisArgs args);
-
-// Sets `threat.buildCluster` from the items of the first enemy with its
-// champion id: the archetype with the most matching items (earlier wins a
-// tie), none when nothing counts; left unchanged when no enemy matches.
-void classify_build_archetype(const std::vector<ThreatEnemy>& enemies, EnemyThreat& threat);
 
 // Without a recommender (the statistics file could not be opened) no lock is
 // taken. Otherwise champion_tags is held over the whole query and the

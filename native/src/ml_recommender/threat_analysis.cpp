@@ -1,6 +1,9 @@
 #include "ml_recommender/threat_analysis.hpp"
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <utility>
 
 #include "common/sort.hpp"
 #include "common/text.hpp"
@@ -16,6 +19,42 @@ double kill_ratio(const ThreatEnemy& e) {
 
 bool has_tag(const std::vector<std::string>& tags, std::string_view t) {
   return std::find(tags.begin(), tags.end(), t) != tags.end();
+}
+
+struct BuildCluster {
+  std::string_view name;
+  std::initializer_list<int64_t> items;
+};
+
+const std::array<BuildCluster, 8>& build_clusters() {
+  static const std::array<BuildCluster, 8> table{{
+      {"lethality", {6691, 6693, 3142, 6676, 3814, 6694}},
+      {"bruiser", {6631, 6630, 3071, 3053, 6333, 3156}},
+      {"tank", {3083, 3143, 3075, 3742, 3065, 4401, 6665}},
+      {"ap_burst", {6655, 4645, 3089, 4628, 3135, 3100}},
+      {"ap_sustained", {6653, 3116, 3152, 3165, 6657}},
+      {"crit", {3031, 3094, 3085, 3046, 3095, 6672, 6673}},
+      {"on_hit", {3153, 3124, 3091, 6665, 3115}},
+      {"enchanter", {6617, 6616, 3504, 3011, 3222}},
+  }};
+  return table;
+}
+
+uint32_t non_negative(int32_t v) {
+  return v < 0 ? 0u : static_cast<uint32_t>(v);
+}
+
+ThreatEnemy to_threat_enemy(ThreatAnalysisInput&& in) {
+  ThreatEnemy e;
+  e.championId = in.championId;
+  e.championName = std::move(in.championName);
+  e.position = std::move(in.position);
+  e.kills = non_negative(in.kills);
+  e.deaths = non_negative(in.deaths);
+  e.assists = non_negative(in.assists);
+  e.estimatedGold = non_negative(in.estimatedGold);
+  e.items.assign(in.items.begin(), in.items.end());
+  return e;
 }
 
 }  // namespace
@@ -93,6 +132,39 @@ ThreatAnalysis analyze_enemy_threats(const std::vector<ThreatEnemy>& enemies, co
   out.primary = std::move(*it);
   for (++it; it != entries.end(); ++it)
     (it->threatScore >= kSecondaryThreshold ? out.secondary : out.lowThreat).push_back(std::move(*it));
+  return out;
+}
+
+void classify_build_archetype(const std::vector<ThreatEnemy>& enemies, EnemyThreat& threat) {
+  auto enemy = std::find_if(enemies.begin(), enemies.end(),
+                            [&](const ThreatEnemy& e) { return e.championId == threat.championId; });
+  if (enemy == enemies.end()) return;
+  const BuildCluster* best = nullptr;
+  size_t best_count = 0;
+  for (const auto& c : build_clusters()) {
+    size_t count = 0;
+    for (int64_t item : enemy->items)
+      if (std::find(c.items.begin(), c.items.end(), item) != c.items.end()) ++count;
+    if (count > best_count) {
+      best = &c;
+      best_count = count;
+    }
+  }
+  if (best)
+    threat.buildCluster = std::string(best->name);
+  else
+    threat.buildCluster.reset();
+}
+
+ThreatAnalysis analyze_threats_and_builds(std::vector<ThreatAnalysisInput> inputs, const ChampionTagMap& champion_tags,
+                                          const ChampionScalingMap& champion_scaling_factors) {
+  std::vector<ThreatEnemy> enemies;
+  enemies.reserve(inputs.size());
+  for (auto& in : inputs) enemies.push_back(to_threat_enemy(std::move(in)));
+  ThreatAnalysis out = analyze_enemy_threats(enemies, champion_tags, champion_scaling_factors);
+  if (out.primary) classify_build_archetype(enemies, *out.primary);
+  for (auto& t : out.secondary) classify_build_archetype(enemies, t);
+  for (auto& t : out.lowThreat) classify_build_archetype(enemies, t);
   return out;
 }
 

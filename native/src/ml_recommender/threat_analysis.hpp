@@ -1,6 +1,7 @@
 #pragma once
-// Ranks the enemies of a live game by how dangerous they are now and sums up
-// the enemy team's make-up from champion class tags.
+// Ranks the enemies of a live game by how dangerous they are now, sums up
+// the enemy team's make-up from champion class tags and names each enemy's
+// build cluster from its items.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,5 +39,16 @@ ThreatTier threat_tier(const ThreatEnemy& enemy, double reference_gold);
 // Entries come back with buildCluster absent and a neutral damage profile.
 ThreatAnalysis analyze_enemy_threats(const std::vector<ThreatEnemy>& enemies, const ChampionTagMap& champion_tags,
                                      const ChampionScalingMap& champion_scaling_factors);
+
+// Sets `threat.buildCluster` from the items of the first enemy with its
+// champion id: the cluster with the most matching items (earlier wins a tie),
+// none when nothing counts; left unchanged when no enemy matches.
+void classify_build_archetype(const std::vector<ThreatEnemy>& enemies, EnemyThreat& threat);
+
+// The inputs as enemies (negative counts and gold become 0, ids are widened),
+// analyze_enemy_threats over them, then every entry's build cluster: primary,
+// then secondary, then lowThreat.
+ThreatAnalysis analyze_threats_and_builds(std::vector<ThreatAnalysisInput> inputs, const ChampionTagMap& champion_tags,
+                                          const ChampionScalingMap& champion_scaling_factors);
 
 }  // namespace korvane

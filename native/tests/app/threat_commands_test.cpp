@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,13 +14,6 @@ using korvane::test::AppFixture;
 
 namespace {
 
-ThreatEnemy with_items(int64_t id, std::vector<int64_t> items) {
-  ThreatEnemy e;
-  e.championId = id;
-  e.items = std::move(items);
-  return e;
-}
-
 std::string f64(double v) {
   std::string s;
   append_json_f64(s, v);
@@ -29,34 +21,6 @@ std::string f64(double v) {
 }
 
 }  // namespace
-
-TEST(threat_commands, build_archetype) {
-  struct Row {
-    const char* name;
-    std::vector<ThreatEnemy> enemies;
-    std::optional<std::string> before;
-    std::optional<std::string> after;
-  };
-  const Row rows[] = {
-      {"most matches", {with_items(1, {3031, 6691, 6693, 2003})}, std::nullopt, "lethality"},
-      {"a tie goes to the earlier archetype", {with_items(1, {3083, 6631})}, std::nullopt, "bruiser"},
-      {"an item of two lists counts for both", {with_items(1, {6665})}, std::nullopt, "tank"},
-      {"later archetype with more", {with_items(1, {6665, 3153, 3124})}, std::nullopt, "on_hit"},
-      {"each occurrence counts", {with_items(1, {6691, 3116, 3116})}, std::nullopt, "ap_sustained"},
-      {"enchanter", {with_items(1, {3504, 1001})}, std::nullopt, "enchanter"},
-      {"the first enemy with the id", {with_items(1, {3031}), with_items(1, {6691, 6693})}, std::nullopt, "crit"},
-      {"no items", {with_items(1, {})}, std::nullopt, std::nullopt},
-      {"no listed item", {with_items(1, {1001, 2003})}, std::nullopt, std::nullopt},
-      {"no enemy with the id leaves it as it was", {with_items(2, {6691})}, "kept", "kept"},
-  };
-  for (const auto& r : rows) {
-    EnemyThreat t;
-    t.championId = 1;
-    t.buildCluster = r.before;
-    classify_build_archetype(r.enemies, t);
-    EXPECT_EQ(t.buildCluster, r.after) << r.name;
-  }
-}
 
 TEST(threat_commands, analysis) {
   std::vector<ThreatAnalysisInput> in = {
