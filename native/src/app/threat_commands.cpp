@@ -18,10 +18,10 @@ Result<ThreatRecommendation, std::string> get_threat_recommendation(AppState& s,
   auto tags = s.champion_tags.lock();
   static const std::vector<std::string> no_tags;
   auto it = tags->find(to_decimal(args.enemyChampionId));
-  const std::string archetype = classify_threat_archetype(it == tags->end() ? no_tags : it->second);
+  const std::string threat_class = classify_threat_archetype(it == tags->end() ? no_tags : it->second);
   auto rec = s.threat_recommender->lock();
   if (rec.poisoned()) return err(fill("Failed to lock threat recommender: {}", {kPoisonedLockText}));
-  return recommend_for_threat(*rec, args.role, archetype, args.goldDiff);
+  return recommend_for_threat(*rec, args.role, threat_class, args.goldDiff);
 }
 
 bool check_threat_recommender_available(AppState& s) {

@@ -57,13 +57,13 @@ AdaptiveFeatures state_features(const LiveGameState& s, const std::vector<float>
     f[11] = magic / total;
   }
 
-  std::vector<std::pair<float, size_t>> ranked;  // weight, archetype index
+  std::vector<std::pair<float, size_t>> ranked;  // weight, champion class index
   ranked.reserve(enemies.size());
   for (size_t i = 0; i < enemies.size() && i < weights.size(); ++i)
-    ranked.emplace_back(weights[i], champion_archetype_index(enemies[i].championId));
+    ranked.emplace_back(weights[i], champion_class_index(enemies[i].championId));
   stable_sort_by_score_desc(ranked, [](const auto& p) { return p.first; });
   for (size_t r = 0; r < ranked.size() && r < kRankedThreats; ++r) {
-    f[kColArchetypes + kArchetypeKeys.size() * r + ranked[r].second] = 1.0f;
+    f[kColChampionClasses + kChampionClassKeys.size() * r + ranked[r].second] = 1.0f;
     f[kColThreats + r] = ranked[r].first;
   }
 

@@ -14,7 +14,7 @@ namespace korvane {
 
 // Column names of the feature row, by index.
 inline constexpr size_t kColGameMinute = 1;
-inline constexpr size_t kColArchetypes = 12;
+inline constexpr size_t kColChampionClasses = 12;
 inline constexpr size_t kColThreats = 52;
 inline constexpr size_t kColItemGivesAd = 57;
 inline constexpr size_t kColItemCost = 62;

@@ -12,7 +12,7 @@
 namespace korvane {
 namespace {
 
-enum Archetype : size_t { AdAssassin, ApAssassin, AdBruiser, ApBruiser, Tank, Adc, Mage, Enchanter };
+enum ChampionClass : size_t { AdAssassin, ApAssassin, AdBruiser, ApBruiser, Tank, Adc, Mage, Enchanter };
 
 constexpr uint32_t bit(size_t a) {
   return 1u << a;
@@ -21,10 +21,10 @@ constexpr uint32_t kPhysical = bit(Adc) | bit(AdBruiser) | bit(AdAssassin);
 constexpr uint32_t kMagic = bit(Mage) | bit(Enchanter) | bit(ApBruiser) | bit(ApAssassin);
 constexpr uint32_t kAssassins = bit(AdAssassin) | bit(ApAssassin);
 
-const std::unordered_map<int32_t, size_t>& archetype_table() {
+const std::unordered_map<int32_t, size_t>& champion_class_table() {
   static const std::unordered_map<int32_t, size_t> table = [] {
     struct Group {
-      Archetype archetype;
+      ChampionClass champion_class;
       std::initializer_list<int32_t> ids;
     };
     const Group groups[] = {
@@ -40,7 +40,7 @@ const std::unordered_map<int32_t, size_t>& archetype_table() {
     };
     std::unordered_map<int32_t, size_t> m;
     for (const auto& g : groups)
-      for (int32_t id : g.ids) m.emplace(id, g.archetype);
+      for (int32_t id : g.ids) m.emplace(id, g.champion_class);
     return m;
   }();
   return table;
@@ -103,14 +103,14 @@ std::string position_upper(std::string_view position) {
   return out;
 }
 
-size_t champion_archetype_index(int32_t champion_id) {
-  const auto& t = archetype_table();
+size_t champion_class_index(int32_t champion_id) {
+  const auto& t = champion_class_table();
   auto it = t.find(champion_id);
   return it == t.end() ? size_t{AdBruiser} : it->second;
 }
 
 std::string_view champion_archetype(int32_t champion_id) {
-  return kArchetypeKeys[champion_archetype_index(champion_id)];
+  return kChampionClassKeys[champion_class_index(champion_id)];
 }
 
 float role_threat_weight(const EnemyState& enemy) {
@@ -122,7 +122,7 @@ CompositionSummary summarize_composition(const std::vector<EnemyState>& enemies)
   if (enemies.empty()) return s;
   int64_t physical = 0, magic = 0, tanks = 0, assassins = 0;
   for (const auto& e : enemies) {
-    const uint32_t a = bit(champion_archetype_index(e.championId));
+    const uint32_t a = bit(champion_class_index(e.championId));
     physical += (a & kPhysical) != 0;
     magic += (a & kMagic) != 0;
     tanks += a == bit(Tank);
@@ -208,9 +208,9 @@ std::vector<AdaptiveThreat> countered_threats(uint32_t item_id, const std::vecto
   }
   if (sum == 0.0f) return out;
   for (size_t i = 0; i < n; ++i) {
-    const size_t a = champion_archetype_index(enemies[i].championId);
+    const size_t a = champion_class_index(enemies[i].championId);
     if ((mask & bit(a)) == 0) continue;
-    out.push_back(AdaptiveThreat{enemies[i].championId, enemies[i].championName, std::string(kArchetypeKeys[a]),
+    out.push_back(AdaptiveThreat{enemies[i].championId, enemies[i].championName, std::string(kChampionClassKeys[a]),
                                  weights[i] / sum, std::fabs(weights[i] - max) < 0.001f});
   }
   return out;

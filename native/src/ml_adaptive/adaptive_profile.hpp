@@ -13,8 +13,8 @@
 
 namespace korvane {
 
-// In this fixed order (also the order of the archetype feature columns).
-inline constexpr std::array<std::string_view, 8> kArchetypeKeys = {
+// In this fixed order (also the order of the champion-class feature columns).
+inline constexpr std::array<std::string_view, 8> kChampionClassKeys = {
     "ad_assassin", "ap_assassin", "ad_bruiser", "ap_bruiser", "tank", "adc", "mage", "enchanter"};
 
 enum class DefenceType { None, Armor, MagicResist, Health };
@@ -25,8 +25,8 @@ enum class DefenceType { None, Armor, MagicResist, Health };
 // character is kept as it is, since its upper case can never match.
 std::string position_upper(std::string_view position);
 
-// Index into kArchetypeKeys.
-size_t champion_archetype_index(int32_t champion_id);
+// Index into kChampionClassKeys.
+size_t champion_class_index(int32_t champion_id);
 std::string_view champion_archetype(int32_t champion_id);
 float role_threat_weight(const EnemyState& enemy);
 CompositionSummary summarize_composition(const std::vector<EnemyState>& enemies);

@@ -18,7 +18,7 @@ constexpr const char* kSpecificSql =
     "AND sample_size >= ?4\n"
     "ORDER BY winrate DESC";
 
-constexpr const char* kArchetypeSql =
+constexpr const char* kThreatClassSql =
     "SELECT item_category,\n"
     "SUM(sample_size) as total_samples,\n"
     "SUM(wins) * 1.0 / SUM(sample_size) as avg_winrate\n"
@@ -62,7 +62,7 @@ const Names& category_table() {
   return m;
 }
 
-const Names& archetype_table() {
+const Names& threat_class_table() {
   static const Names m{
       {"ad_assassin", "AD Assassin"},
       {"ap_assassin", "AP Assassin"},
@@ -120,9 +120,9 @@ std::map<std::string, double> load_baselines(const ThreatRecommender& rec, std::
   return out;
 }
 
-std::string explain(std::string_view role, const std::string& archetype_display, std::string_view phrase,
+std::string explain(std::string_view role, const std::string& threat_class_display, std::string_view phrase,
                     const std::vector<ThreatCategoryStat>& categories, EvidenceLevel level) {
-  if (categories.empty()) return fill("Limited data for {} vs {} ({})", {role, archetype_display, phrase});
+  if (categories.empty()) return fill("Limited data for {} vs {} ({})", {role, threat_class_display, phrase});
   const auto& top = categories.front();
   std::string delta;
   const double d = top.delta_vs_baseline;
@@ -147,14 +147,14 @@ std::string explain(std::string_view role, const std::string& archetype_display,
       break;  // never with rows
   }
   return fill("{} items have {}% winrate vs {} {}{} ({})",
-              {top.display_name, format_fixed(top.winrate * 100, 1), phrase, archetype_display, delta, evidence});
+              {top.display_name, format_fixed(top.winrate * 100, 1), phrase, threat_class_display, delta, evidence});
 }
 
 }  // namespace
 
 Result<ThreatRecommender, sqlite::Error> open_threat_recommender(std::string_view path) {
   KORVANE_TRY(auto conn, sqlite::Db::open(path, sqlite::kReadOnly | sqlite::kUri | sqlite::kNoMutex));
-  return ThreatRecommender{std::move(conn), category_table(), archetype_table(), gold_bucket_table()};
+  return ThreatRecommender{std::move(conn), category_table(), threat_class_table(), gold_bucket_table()};
 }
 
 std::string_view gold_bucket_key(int32_t gold_diff) {
@@ -194,9 +194,9 @@ ThreatRecommendation recommend_for_threat(const ThreatRecommender& rec, std::str
   if (specific && !specific->empty()) {
     level = EvidenceLevel::Specific;
     categories = std::move(*specific);
-  } else if (auto archetype = run_categories(rec, kArchetypeSql, {role, enemy_archetype, kMinSamples}, false)) {
+  } else if (auto by_class = run_categories(rec, kThreatClassSql, {role, enemy_archetype, kMinSamples}, false)) {
     level = EvidenceLevel::ArchetypeOnly;
-    categories = std::move(*archetype);
+    categories = std::move(*by_class);
   } else if (auto by_role = run_categories(rec, kRoleSql, {role, kMinSamples}, false)) {
     level = EvidenceLevel::RoleOnly;
     categories = std::move(*by_role);
@@ -210,7 +210,7 @@ ThreatRecommendation recommend_for_threat(const ThreatRecommender& rec, std::str
 
   ThreatRecommendation out;
   out.threat_archetype = std::string(enemy_archetype);
-  out.threat_display_name = name_or_key(rec.archetype_names, enemy_archetype);
+  out.threat_display_name = name_or_key(rec.threat_class_names, enemy_archetype);
   out.gold_bucket = std::string(bucket);
   out.gold_display = name_or_key(rec.gold_bucket_names, bucket);
   out.explanation = explain(role, out.threat_display_name, gold_phrase(gold_diff), categories, level);

@@ -1,5 +1,5 @@
 #pragma once
-// Item-category advice against an enemy archetype at a gold difference, read
+// Item-category advice against an enemy's threat class at a gold difference, read
 // from the pre-aggregated statistics in threat_stats.db.
 #include <cstdint>
 #include <map>
@@ -18,7 +18,7 @@ namespace korvane {
 struct ThreatRecommender {
   sqlite::Db connection;
   std::map<std::string, std::string> category_names;
-  std::map<std::string, std::string> archetype_names;
+  std::map<std::string, std::string> threat_class_names;
   std::map<std::string, std::string> gold_bucket_names;
 };
 
@@ -31,7 +31,7 @@ Result<ThreatRecommender, sqlite::Error> open_threat_recommender(std::string_vie
 ThreatRecommendation recommend_for_threat(const ThreatRecommender& rec, std::string_view role,
                                           std::string_view enemy_archetype, int32_t gold_diff);
 
-// Archetype key from champion class tags (exact, order-free).
+// The threat class key from champion class tags (exact, order-free).
 std::string classify_threat_archetype(const std::vector<std::string>& tags);
 
 // "behind_2k" ... "ahead_2k".
