@@ -127,7 +127,7 @@ constexpr int64_t kExponentCap = 1'000'000'000'000'000;  // far beyond either li
 
 // A JSON number's value as significant digits and a power of ten, in bounded
 // memory whatever the length of its text.
-struct Decimal {
+struct FloatAccumulator {
   bool negative = false;
   char sig[kFloatDigits + 1];
   size_t len = 0;
@@ -496,7 +496,7 @@ class Reader {
     int c = peek();
     if (c == '-') {
       n.negative = true;
-      if constexpr (W == Want::F64) dec_.negative = true;
+      if constexpr (W == Want::F64) acc_.negative = true;
       take('-');
       c = peek();
     }
@@ -508,7 +508,7 @@ class Reader {
         if constexpr (W == Want::U32) {
           if (n.value <= UINT32_MAX) n.value = n.value * 10 + static_cast<uint64_t>(c - '0');
         }
-        if constexpr (W == Want::F64) dec_.int_digit(static_cast<char>(c));
+        if constexpr (W == Want::F64) acc_.int_digit(static_cast<char>(c));
         take(static_cast<char>(c));
         c = peek();
       } while (is_digit(c));
@@ -522,7 +522,7 @@ class Reader {
       c = peek();
       if (!is_digit(c)) fail(c < 0 ? "EOF while parsing a value" : "invalid number");
       do {
-        if constexpr (W == Want::F64) dec_.frac_digit(static_cast<char>(c));
+        if constexpr (W == Want::F64) acc_.frac_digit(static_cast<char>(c));
         take(static_cast<char>(c));
         c = peek();
       } while (is_digit(c));
@@ -532,13 +532,13 @@ class Reader {
       take(static_cast<char>(c));
       c = peek();
       if (c == '+' || c == '-') {
-        if constexpr (W == Want::F64) dec_.exp_negative = c == '-';
+        if constexpr (W == Want::F64) acc_.exp_negative = c == '-';
         take(static_cast<char>(c));
         c = peek();
       }
       if (!is_digit(c)) fail(c < 0 ? "EOF while parsing a value" : "invalid number");
       do {
-        if constexpr (W == Want::F64) dec_.exp_digit(static_cast<char>(c));
+        if constexpr (W == Want::F64) acc_.exp_digit(static_cast<char>(c));
         take(static_cast<char>(c));
         c = peek();
       } while (is_digit(c));
@@ -623,10 +623,10 @@ class Reader {
   double f64() {
     int c = peek();
     if (c != '-' && !is_digit(c)) wrong_kind("f64");
-    dec_.reset();
+    acc_.reset();
     Number n;
     scan_number<Want::F64>(n);
-    Decimal& d = dec_;
+    FloatAccumulator& d = acc_;
     const double zero = d.negative ? -0.0 : 0.0;
     int64_t e = d.e10 + (d.exp_negative ? -d.exp : d.exp);
     if (d.dropped_nonzero) {
@@ -1059,7 +1059,7 @@ class Reader {
   uint64_t line_ = 1;
   uint64_t line_start_ = 0;  // stream offset of the current line's first byte
   uint64_t wide_ = 0;        // UTF-8 continuation bytes read on the current line
-  Decimal dec_;              // the float at hand
+  FloatAccumulator acc_;     // the float at hand
   std::vector<bool> stack_;  // per container a skipped value is inside: an object?
   Collect<Key, ItemStats> items_;
   Collect<Key, SlotItemStats> slot_items_;
