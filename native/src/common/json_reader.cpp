@@ -18,7 +18,9 @@ namespace korvane {
 class JsonTreeBuilder {
  public:
   using json = nlohmann::json;
+  explicit JsonTreeBuilder(JsonDepthLimit limit) : limit_(limit) {}
   JsonValue root;
+  std::vector<size_t> skipped_under;
   std::string error;
   size_t error_position = 0;  // 1-based byte offset of the offending byte
 
@@ -32,7 +34,7 @@ class JsonTreeBuilder {
   bool string(json::string_t& v) { return put(JsonValue::make_string(v)); }
   bool binary(json::binary_t&) { return false; }
   bool key(json::string_t& k) {
-    stack_.push_back(JsonValue::make_string(k));
+    if (skipping_ == 0) stack_.push_back(JsonValue::make_string(k));
     return true;
   }
   bool start_object(std::size_t) { return open(true); }
@@ -51,22 +53,45 @@ class JsonTreeBuilder {
 
  private:
   bool put(JsonValue&& v) {
+    if (skipping_ > 0) return true;
     if (open_.empty())
       root = std::move(v);
     else
       stack_.push_back(std::move(v));
     return true;
   }
-  bool open(bool) {
-    // bounds the recursion of later reads, copies and destruction
-    if (open_.size() >= kMaxDepth) {
-      error = "recursion limit exceeded";
-      return false;
+  bool open(bool object) {
+    if (skipping_ > 0) {
+      ++skipping_;
+      return true;
     }
+    if (open_.size() >= limit_.max_depth) {
+      if (!limit_.skip_deeper) {
+        error = "recursion limit exceeded";
+        return false;
+      }
+      skipping_ = 1;
+      note_skipped();
+      return true;
+    }
+    if (open_.empty()) root_is_object_ = object;
     open_.push_back(stack_.size());
     return true;
   }
+  // Notes the root's entry that holds the container being skipped.
+  void note_skipped() {
+    if (open_.empty()) return;
+    // the root's values before that entry's own (an object's as key, value, ..., key)
+    const size_t before = (open_.size() > 1 ? open_[1] : stack_.size()) - open_[0];
+    const size_t entry = root_is_object_ ? before / 2 : before;
+    if (skipped_under.empty() || skipped_under.back() != entry) skipped_under.push_back(entry);
+  }
   bool close(JsonValue::Kind k) {
+    if (skipping_ > 0) {
+      // the skipped container reads as null
+      if (--skipping_ == 0) return put(JsonValue());
+      return true;
+    }
     const size_t start = open_.back();
     open_.pop_back();
     const size_t n = k == JsonValue::Kind::Array ? stack_.size() - start : (stack_.size() - start) / 2;
@@ -85,14 +110,18 @@ class JsonTreeBuilder {
     return put(std::move(v));
   }
 
-  static constexpr size_t kMaxDepth = 128;
+  JsonDepthLimit limit_;
   std::deque<JsonValue> stack_;  // in blocks: growing never copies what waits
   std::vector<size_t> open_;     // where each open container's values start
+  bool root_is_object_ = false;
+  size_t skipping_ = 0;  // containers open inside the one being skipped, itself included
 };
 
 namespace {
 
 using nlohmann::json;
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 template <class I>
 ReadResult<I> read_int(const JsonValue& v, std::string_view expected) {
@@ -130,12 +159,12 @@ std::string nul_byte_error(std::string_view text, size_t offset) {
 
 }  // namespace
 
-ReadResult<JsonValue> parse_json(std::string_view text) {
-  if (text.starts_with("\xEF\xBB\xBF")) return err(std::string("unexpected byte-order mark at line 1, column 1"));
+ReadResult<JsonDocument> parse_json_document(std::string_view text, JsonDepthLimit limit) {
+  if (text.starts_with(kByteOrderMark)) return err(std::string("unexpected byte-order mark at line 1, column 1"));
   // The parser takes a NUL for the end of input: refuse it here unless an
   // earlier fault ends the parse first.
   const size_t nul = text.find('\0');
-  JsonTreeBuilder b;
+  JsonTreeBuilder b(limit);
   bool ok = false;
   try {
     ok = json::sax_parse(text.begin(), text.end(), &b, json::input_format_t::json, true, false);
@@ -144,7 +173,18 @@ ReadResult<JsonValue> parse_json(std::string_view text) {
   }
   if (nul != std::string_view::npos && (ok || b.error_position > nul)) return err(nul_byte_error(text, nul));
   if (!ok) return err(b.error.empty() ? std::string("invalid JSON") : b.error);
-  return std::move(b.root);
+  return JsonDocument{std::move(b.root), std::move(b.skipped_under)};
+}
+
+ReadResult<JsonValue> parse_json(std::string_view text) {
+  KORVANE_TRY(JsonDocument doc, parse_json_document(text, {}));
+  return std::move(doc.root);
+}
+
+bool is_json_text(std::string_view text) {
+  // The parser's own check, which builds nothing and keeps no depth limit.
+  return !text.starts_with(kByteOrderMark) && text.find('\0') == std::string_view::npos &&
+         json::accept(text.begin(), text.end());
 }
 
 std::string describe_unexpected(const JsonValue& v) {

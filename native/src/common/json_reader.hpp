@@ -29,9 +29,30 @@ using ReadError = std::string;
 template <class T>
 using ReadResult = Result<T, ReadError>;
 
+// Containers open at once in what parse_json reads; one more is "recursion
+// limit exceeded". It bounds the recursion of later reads, copies and destruction.
+inline constexpr size_t kJsonMaxDepth = 128;
+
 // Whole-text parse: only whitespace around the root value, no byte-order mark,
 // no raw NUL byte anywhere ("unexpected NUL byte at line 1, column 4").
 ReadResult<JsonValue> parse_json(std::string_view text);
+
+struct JsonDepthLimit {
+  size_t max_depth = kJsonMaxDepth;  // containers open at once, at least 1
+  bool skip_deeper = false;          // a deeper container reads as null instead of failing the read
+};
+// The root, and with skip_deeper the entries of the root (item or member
+// index, ascending, each once) under which a container was skipped.
+struct JsonDocument {
+  JsonValue root;
+  std::vector<size_t> skipped_under;
+};
+// parse_json under another depth limit.
+ReadResult<JsonDocument> parse_json_document(std::string_view text, JsonDepthLimit limit);
+
+// True when `text` is one JSON value by parse_json's rules, nested to any
+// depth; nothing is built.
+bool is_json_text(std::string_view text);
 
 // "string \"x\"", "integer `5`", "floating point `2.0`", "boolean `true`", "null", "sequence", "map".
 std::string describe_unexpected(const JsonValue& v);

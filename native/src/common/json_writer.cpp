@@ -1,7 +1,9 @@
 #include "common/json_writer.hpp"
 
+#include <algorithm>
 #include <cmath>
 
+#include "common/json_value.hpp"
 #include "common/text.hpp"
 
 namespace korvane {
@@ -157,6 +159,42 @@ JsonWriter& JsonWriter::raw(std::string_view json) {
   before_value();
   out_ += json;
   return *this;
+}
+
+JsonWriter& JsonWriter::value(const JsonValue& v) {
+  using K = JsonValue::Kind;
+  switch (v.kind()) {
+    case K::Null:
+      return null();
+    case K::Bool:
+      return boolean(v.as_bool());
+    case K::Int:
+      return i64(v.as_int());
+    case K::Uint:
+      return u64(v.as_uint());
+    case K::BigInt:
+    case K::Float:
+      return f64(v.as_double());
+    case K::String:
+      return str(v.str());
+    case K::Array:
+      begin_array();
+      for (const auto& x : v.items()) value(x);
+      return end_array();
+    case K::Object: {
+      std::vector<const JsonMember*> order;
+      order.reserve(v.members().size());
+      for (const auto& m : v.members()) order.push_back(&m);
+      std::stable_sort(order.begin(), order.end(),
+                       [](const JsonMember* a, const JsonMember* b) { return a->key() < b->key(); });
+      begin_object();
+      for (size_t i = 0; i < order.size(); ++i)
+        if (i + 1 == order.size() || order[i + 1]->key() != order[i]->key())
+          key(order[i]->key()).value(order[i]->value());
+      return end_object();
+    }
+  }
+  return null();
 }
 
 }  // namespace korvane

@@ -10,6 +10,8 @@
 
 namespace korvane {
 
+class JsonValue;
+
 void append_json_string(std::string& out, std::string_view s);
 void append_json_f32(std::string& out, float v);
 void append_json_f64(std::string& out, double v);
@@ -31,6 +33,10 @@ class JsonWriter {
   JsonWriter& null();
   // A value that is already JSON text.
   JsonWriter& raw(std::string_view json);
+  // A value as the reader holds it: objects as maps (members in name order,
+  // of a repeated name the last), numbers by value (BigInt and Float through
+  // f64), so values that read the same write the same text.
+  JsonWriter& value(const JsonValue& v);
 
   JsonWriter& opt_str(const std::optional<std::string>& s) { return s ? str(*s) : null(); }
   template <class I>

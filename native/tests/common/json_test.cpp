@@ -82,6 +82,25 @@ TEST(json_writer, strings_and_structure) {
             "\"l\":[-1,null,true,{}],\"bad\":\"x\xEF\xBF\xBDy\"}");
 }
 
+TEST(json_writer, read_values_write_as_maps_of_their_values) {
+  auto written = [](const char* text) {
+    auto v = parse_json(text);
+    return v ? json_text([&](JsonWriter& w) { w.value(*v); }) : "unreadable: " + v.error();
+  };
+  struct Row {
+    const char* text;
+    const char* written;
+  } rows[] = {
+      {R"({"b":1,"a":[true,null,"q\"\u0001"],"a":{"z":{},"y":[]}})", R"({"a":{"y":[],"z":{}},"b":1})"},
+      {R"([1e3,1000.0,1000,-0,-0.0,1.5e-7,18446744073709551615,18446744073709551616])",
+       "[1000.0,1000.0,1000,0,-0.0,1.5e-7,18446744073709551615,1.8446744073709552e19]"},
+      {R"({"\u00e9":1,"e":2,"":3})", "{\"\":3,\"e\":2,\"\xC3\xA9\":1}"},  // name order is byte order
+  };
+  for (const auto& r : rows) EXPECT_EQ(written(r.text), r.written) << r.text;
+  EXPECT_EQ(written(R"( { "x" : [ 1e0 ] , "w" : "" } )"), written(R"({"w":"","x":[1.0]})"));
+  EXPECT_EQ(json_text([](JsonWriter& w) { w.value(JsonValue()); }), "null");
+}
+
 TEST(json_reader, integers) {
   struct Row {
     const char* text;
@@ -131,6 +150,47 @@ TEST(json_reader, documents) {
   auto deep = parse_json(std::string(100000, '['));
   ASSERT_FALSE(deep);
   EXPECT_EQ(deep.error(), "recursion limit exceeded");
+}
+
+TEST(json_reader, a_depth_limit_fails_the_read_or_skips_deeper_containers) {
+  auto nested = [](size_t levels, const std::string& inner) {
+    return std::string(levels, '[') + inner + std::string(levels, ']');
+  };
+  struct Row {
+    std::string text;
+    size_t max_depth;
+    std::string skipped;  // the root as written when deeper containers are skipped
+    std::vector<size_t> under;
+  } rows[] = {
+      {"[[1],[[2]],3]", 2, "[[1],[null],3]", {1}},
+      {R"({"a":[[1]],"b":[1],"c":{"d":{}},"c":2})", 2, R"({"a":[null],"b":[1],"c":2})", {0, 2}},
+      {"[[[[]],[[]]],[[[]]]]", 2, "[[null,null],[null]]", {0, 1}},
+      {R"({"a":{},"b":1,"c":[]})", 1, R"({"a":null,"b":1,"c":null})", {0, 2}},
+      {"[[]]", 2, "[[]]", {}},
+      {R"({"a":)" + nested(100000, "") + R"(,"b":1})", 128, R"({"a":)" + nested(127, "null") + R"(,"b":1})", {0}},
+  };
+  for (const auto& r : rows) {
+    auto doc = parse_json_document(r.text, {r.max_depth, true});
+    ASSERT_TRUE(doc) << r.text.substr(0, 40) << ": " << doc.error();
+    EXPECT_EQ(json_text([&](JsonWriter& w) { w.value(doc->root); }), r.skipped) << r.text.substr(0, 40);
+    EXPECT_EQ(doc->skipped_under, r.under) << r.text.substr(0, 40);
+    auto strict = parse_json_document(r.text, {r.max_depth, false});
+    EXPECT_EQ(static_cast<bool>(strict), r.under.empty()) << r.text.substr(0, 40);
+    if (!strict) {
+      EXPECT_EQ(strict.error(), "recursion limit exceeded");
+    }
+  }
+  // The default is parse_json's own limit.
+  EXPECT_TRUE(parse_json_document(std::string(kJsonMaxDepth, '[') + std::string(kJsonMaxDepth, ']'), {}));
+  EXPECT_FALSE(parse_json_document(std::string(kJsonMaxDepth + 1, '[') + std::string(kJsonMaxDepth + 1, ']'), {}));
+}
+
+TEST(json_reader, json_text_check_follows_the_readers_rules_at_any_depth) {
+  using namespace std::string_literals;
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  for (const std::string& good : {"[1]"s, " {\"a\":null}\n"s, "\"x\""s, deep}) EXPECT_TRUE(is_json_text(good)) << good;
+  for (const std::string& bad : {""s, "[1,2"s, "[1]\0x"s, "\xEF\xBB\xBF[1]"s, "[1] 2"s, "\"\xFF\""s, "// c\n1"s})
+    EXPECT_FALSE(is_json_text(bad)) << bad;
 }
 
 TEST(json_reader, raw_nul_byte_is_refused_where_it_stands) {
