@@ -21,7 +21,12 @@
 
 namespace korvane {
 
-// Tasks first, the in-place commands last.
+// The dispatcher looks commands up by name, so the order matters only to the
+// generated interface types (ui/src/lib/commands.ts lists its calls in table
+// order): moving a line rewrites them. The in-place commands (kInPlace: they
+// run on the caller's thread) stand together at the end. A new task goes
+// before the first kInPlace line, a new in-place command at the end; then
+// regenerate the interface's types (`cmake --build build --target ui_types`).
 // clang-format off
 using Commands = CommandList<
     Command<"get_threat_recommendation", &get_threat_recommendation>,

@@ -21,7 +21,7 @@ namespace {
 
 // Reads C's arguments, runs its body and writes its answer.
 template <class C>
-Answer run_declared(AppState& s, const JsonValue& json, std::string_view name) {
+JsonReply run_declared(AppState& s, const JsonValue& json, std::string_view name) {
   using T = typename C::answer_type;
   KORVANE_TRY(auto args, read_args<typename C::args_type>(json, name));
   auto r = [&] {
@@ -144,9 +144,9 @@ CommandReply run_guarded(const CommandDef& def, AppState& state, std::string_vie
       if (!parsed) return {false, fill("invalid args for command `{}`: {}", {def.name, parsed.error()})};
       args = std::move(*parsed);
     }
-    Answer a = def.run(state, args, def.name);
-    if (!a) return {false, std::move(a).error()};
-    return {true, std::move(*a)};
+    JsonReply r = def.run(state, args, def.name);
+    if (!r) return {false, std::move(r).error()};
+    return {true, std::move(*r)};
   } catch (const LockCancelled&) {
     return {false, closing_text(def.name)};
   } catch (const std::bad_alloc&) {

@@ -1,6 +1,6 @@
 #pragma once
-// The command dispatcher over the table of app/commands.hpp: 26 names, four
-// run in place, the others as tasks.
+// The command dispatcher over the table of app/commands.hpp: in-place commands
+// run on the caller's thread, the others as tasks.
 #include <memory>
 #include <span>
 #include <string>
@@ -13,13 +13,13 @@
 
 namespace korvane {
 
-// The command's JSON value, or its rejection text.
-using Answer = Result<std::string, std::string>;
+// The answer written as JSON text, or the rejection text.
+using JsonReply = Result<std::string, std::string>;
 
 struct CommandDef {
   std::string_view name;
   bool in_place;
-  Answer (*run)(AppState& state, const JsonValue& args, std::string_view name);
+  JsonReply (*run)(AppState& state, const JsonValue& args, std::string_view name);
   // A poll: a call that arrives while one with the same arguments waits or
   // runs gets that call's answer instead of a task of its own.
   bool shares_answer = false;

@@ -190,7 +190,7 @@ TEST(dispatcher, catalogue_commands) {
 
 TEST(dispatcher, text_that_is_not_utf8_never_breaks_an_answer) {
   AppFixture f;
-  const CommandDef refused{"refused", false, [](AppState&, const JsonValue&, std::string_view) -> Answer {
+  const CommandDef refused{"refused", false, [](AppState&, const JsonValue&, std::string_view) -> JsonReply {
                              return err(std::string("Failed to create rune page: 400 Bad Request - \xff\xc3("));
                            }};
   const CommandReply r = run_command(refused, *f.state, "{}");
@@ -223,14 +223,14 @@ TEST(dispatcher, in_place_answers_on_the_callers_thread_and_tasks_elsewhere) {
 
 TEST(dispatcher, a_body_that_throws_becomes_a_rejection) {
   AppFixture f;
-  const CommandDef throws{"boom", false, [](AppState&, const JsonValue&, std::string_view) -> Answer {
+  const CommandDef throws{"boom", false, [](AppState&, const JsonValue&, std::string_view) -> JsonReply {
                             throw std::runtime_error("disk on fire");
                           }};
   const CommandReply r = run_command(throws, *f.state, "{}");
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.text, "Command boom failed: disk on fire");
   const CommandDef alloc{"big", false,
-                         [](AppState&, const JsonValue&, std::string_view) -> Answer { throw std::bad_alloc(); }};
+                         [](AppState&, const JsonValue&, std::string_view) -> JsonReply { throw std::bad_alloc(); }};
   EXPECT_EQ(run_command(alloc, *f.state, "{}").text, "Command big failed: out of memory");
   // The state's locks are free afterwards.
   EXPECT_EQ(f.call("get_data_status").text, R"({"item_count":0,"ddragon_version":null})");
