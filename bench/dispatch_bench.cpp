@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/dispatcher.hpp"
+#include "common/json_reader.hpp"
 #include "support/fake_https.hpp"
 
 using namespace korvane;
@@ -56,6 +57,12 @@ Bench& bench() {
   return *b;
 }
 
+// The arguments of the task command.
+const JsonValue& no_enemies() {
+  static const JsonValue args = *parse_json(R"({"enemies": []})");
+  return args;
+}
+
 // Counts replies; wait() returns once `n` have arrived.
 struct Replies {
   std::mutex m;
@@ -78,7 +85,7 @@ void BM_InPlaceCall(benchmark::State& st) {
   auto& b = bench();
   Replies r;
   size_t n = 0;
-  for (auto _ : st) b.core->dispatch("check_threat_recommender_available", "{}", r.fn()), ++n;
+  for (auto _ : st) b.core->dispatch("check_threat_recommender_available", JsonValue(), r.fn()), ++n;
   r.wait(n);
 }
 BENCHMARK(BM_InPlaceCall);
@@ -88,7 +95,7 @@ void BM_TaskCall(benchmark::State& st) {
   Replies r;
   size_t n = 0;
   for (auto _ : st) {
-    b.core->dispatch("get_threat_analysis", R"({"enemies": []})", r.fn());
+    b.core->dispatch("get_threat_analysis", no_enemies(), r.fn());
     r.wait(++n);
   }
 }
@@ -100,12 +107,12 @@ void BM_HundredInFlightBesideAStalledSync(benchmark::State& st) {
   static bool started = false;
   if (!started) {
     started = true;
-    b.core->dispatch("sync_items", "{}", sync.fn());  // holds db until the peer's time limit
+    b.core->dispatch("sync_items", JsonValue(), sync.fn());  // holds db until the peer's time limit
     while (b.state->db.mutex().queued() == 0) std::this_thread::yield();
   }
   for (auto _ : st) {
     Replies others;
-    for (int i = 0; i < 100; ++i) b.core->dispatch("get_threat_analysis", R"({"enemies": []})", others.fn());
+    for (int i = 0; i < 100; ++i) b.core->dispatch("get_threat_analysis", no_enemies(), others.fn());
     others.wait(100);
   }
   st.counters["sync_still_waiting"] = b.state->db.mutex().queued() > 0 ? 1 : 0;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/json_value.hpp"
 #include "common/result.hpp"
 #include "common/settings.hpp"
 
@@ -21,9 +22,10 @@ using ReplyFn = std::function<void(CommandReply)>;
 class Core {
  public:
   virtual ~Core() = default;
-  // In-place commands reply before this returns, on the caller's thread; task
-  // commands reply later from a worker thread, in the order they finish.
-  virtual void dispatch(std::string_view command, std::string_view args_json, ReplyFn done) = 0;
+  // `args` is the call's argument value, null when it has none. In-place
+  // commands reply before this returns, on the caller's thread; task commands
+  // reply later from a worker thread, in the order they finish.
+  virtual void dispatch(std::string_view command, JsonValue args, ReplyFn done) = 0;
   // The program ends: later calls are refused, calls waiting for a lock are
   // answered as cancelled, running peer requests are cut (for the whole
   // process, for good). False when tasks still run after `limit`.

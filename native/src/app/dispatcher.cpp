@@ -54,11 +54,17 @@ std::string closing_text(std::string_view name) {
   return fill("Command {} cancelled: the program is closing", {name});
 }
 
+// The arguments as the writer writes them; absent (null) ones as {}.
+std::string argument_text(const JsonValue& args) {
+  if (args.is_null()) return "{}";
+  return json_text([&](JsonWriter& w) { w.value(args); });
+}
+
 class DispatchCore final : public Core {
  public:
   explicit DispatchCore(std::shared_ptr<AppState> state) : state_(std::move(state)) {}
 
-  void dispatch(std::string_view command, std::string_view args_json, ReplyFn done) override {
+  void dispatch(std::string_view command, JsonValue args, ReplyFn done) override {
     const CommandDef* def = find_command(command);
     if (def == nullptr) {
       done({false, fill("Command {} not found", {command})});
@@ -69,10 +75,10 @@ class DispatchCore final : public Core {
       return;
     }
     if (def->in_place) {
-      done(run_command(*def, *state_, args_json));
+      done(run_command(*def, *state_, args));
       return;
     }
-    Key key{def, std::string(args_json)};
+    Key key{def, def->shares_answer ? argument_text(args) : std::string()};
     if (def->shares_answer) {
       std::lock_guard l(in_flight_m_);
       auto [at, fresh] = in_flight_.try_emplace(key);
@@ -81,8 +87,8 @@ class DispatchCore final : public Core {
         return;
       }
     }
-    auto started = runtime_.spawn([this, state = state_, def, key, done] {
-      CommandReply reply = run_command(*def, *state, key.second);
+    auto started = runtime_.spawn([this, state = state_, def, key, args = std::move(args), done] {
+      CommandReply reply = run_command(*def, *state, args);
       for (const auto& waiting : take_waiting(key)) waiting(reply);
       done(std::move(reply));
     });
@@ -101,7 +107,7 @@ class DispatchCore final : public Core {
   }
 
  private:
-  using Key = std::pair<const CommandDef*, std::string>;  // the command and its argument text
+  using Key = std::pair<const CommandDef*, std::string>;  // the command and, for a poll, its argument text
 
   // The calls that joined the one in flight under `key`; it is in flight no more.
   std::vector<ReplyFn> take_waiting(const Key& key) {
@@ -136,14 +142,8 @@ const CommandDef* find_command(std::string_view name) {
 
 namespace {
 
-CommandReply run_guarded(const CommandDef& def, AppState& state, std::string_view args_json) {
+CommandReply run_guarded(const CommandDef& def, AppState& state, const JsonValue& args) {
   try {
-    JsonValue args;
-    if (args_json.find_first_not_of(" \t\r\n") != std::string_view::npos) {
-      auto parsed = parse_json(args_json);
-      if (!parsed) return {false, fill("invalid args for command `{}`: {}", {def.name, parsed.error()})};
-      args = std::move(*parsed);
-    }
     JsonReply r = def.run(state, args, def.name);
     if (!r) return {false, std::move(r).error()};
     return {true, std::move(*r)};
@@ -160,8 +160,8 @@ CommandReply run_guarded(const CommandDef& def, AppState& state, std::string_vie
 
 }  // namespace
 
-CommandReply run_command(const CommandDef& def, AppState& state, std::string_view args_json) {
-  CommandReply r = run_guarded(def, state, args_json);
+CommandReply run_command(const CommandDef& def, AppState& state, const JsonValue& args) {
+  CommandReply r = run_guarded(def, state, args);
   // Rejection texts may carry peer bytes (a refused page's body) or an argument's.
   if (!r.ok && !is_valid_utf8(r.text)) r.text = utf8_lossy(r.text);
   return r;

@@ -8,7 +8,7 @@
 
 #include "app/app_state.hpp"
 #include "app/core.hpp"
-#include "common/json_reader.hpp"
+#include "common/json_value.hpp"
 #include "common/result.hpp"
 
 namespace korvane {
@@ -32,7 +32,7 @@ std::span<const CommandDef> command_table();
 const CommandDef* find_command(std::string_view name);
 
 // Reads the arguments and runs the body; an exception becomes the rejection.
-CommandReply run_command(const CommandDef& def, AppState& state, std::string_view args_json);
+CommandReply run_command(const CommandDef& def, AppState& state, const JsonValue& args);
 
 // The dispatcher over a state built elsewhere (start-up, tests).
 std::unique_ptr<Core> make_core(std::shared_ptr<AppState> state);

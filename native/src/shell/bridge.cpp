@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "common/json_record.hpp"
 #include "shell/glib_ptr.hpp"
 #include "shell/main_thread.hpp"
 #include "shell/url_opener.hpp"
@@ -40,12 +41,12 @@ void Bridge::set_core(Core* core) {
   core_ = core;
   auto waiting = std::move(waiting_);
   waiting_.clear();
-  for (const auto& w : waiting) dispatch(w.cmd, w.args_json, w.done);
+  for (auto& w : waiting) dispatch(w.cmd, std::move(w.args), w.done);
 }
 
-void Bridge::dispatch(const std::string& cmd, const std::string& args_json, const ReplyFn& done) {
+void Bridge::dispatch(const std::string& cmd, JsonValue args, const ReplyFn& done) {
   if (!core_) {
-    waiting_.push_back({cmd, args_json, done});
+    waiting_.push_back({cmd, std::move(args), done});
     return;
   }
 #ifdef KORVANE_TEST_BUILD
@@ -57,7 +58,7 @@ void Bridge::dispatch(const std::string& cmd, const std::string& args_json, cons
   }
 #endif
   try {
-    core_->dispatch(cmd, args_json, done);
+    core_->dispatch(cmd, std::move(args), done);
   } catch (const std::exception& e) {
     done({false, e.what()});
   } catch (...) {
@@ -108,7 +109,7 @@ void Bridge::handle(std::string_view text, WebKitScriptMessageReply* reply, JSCC
     return send(reply, js, {false, "Command " + cmd + " not allowed from this page"});
   if (auto denied = check_command(context_.grants, cmd, window_)) return send(reply, js, {false, *denied});
 
-  if (cmd.starts_with(kPluginPrefix)) return send(reply, js, run_shell_command(cmd, call->args_json));
+  if (cmd.starts_with(kPluginPrefix)) return send(reply, js, run_shell_command(cmd, call->args));
 
   auto pending = std::make_shared<PendingReply>(reply, js);
   std::weak_ptr<int> alive = alive_;
@@ -119,13 +120,13 @@ void Bridge::handle(std::string_view text, WebKitScriptMessageReply* reply, JSCC
       send(pending->reply, pending->js.get(), answer);
     });
   };
-  dispatch(cmd, call->args_json, done);
+  dispatch(cmd, std::move(call->args), done);
 }
 
-CommandReply Bridge::run_shell_command(const std::string& cmd, const std::string& args_json) {
-  if (cmd == "plugin:app|name") return {true, "\"" + context_.package.name + "\""};
-  if (cmd == "plugin:app|version") return {true, "\"" + context_.config.version + "\""};
-  if (cmd.starts_with("plugin:opener|")) return run_opener_command(context_.grants, cmd, args_json);
+CommandReply Bridge::run_shell_command(const std::string& cmd, const JsonValue& args) {
+  if (cmd == "plugin:app|name") return {true, to_json(context_.package.name)};
+  if (cmd == "plugin:app|version") return {true, to_json(context_.config.version)};
+  if (cmd.starts_with("plugin:opener|")) return run_opener_command(context_.grants, cmd, args);
   return {false, "Command " + cmd + " not found"};
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/core.hpp"
+#include "common/json_value.hpp"
 #include "shell_core/context.hpp"
 
 namespace korvane::shell {
@@ -30,11 +31,12 @@ class Bridge {
   static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                              gpointer self);
   void handle(std::string_view text, WebKitScriptMessageReply* reply, JSCContext* js);
-  void dispatch(const std::string& cmd, const std::string& args_json, const ReplyFn& done);
-  CommandReply run_shell_command(const std::string& cmd, const std::string& args_json);
+  void dispatch(const std::string& cmd, JsonValue args, const ReplyFn& done);
+  CommandReply run_shell_command(const std::string& cmd, const JsonValue& args);
 
   struct Waiting {
-    std::string cmd, args_json;
+    std::string cmd;
+    JsonValue args;
     ReplyFn done;
   };
   Core* core_ = nullptr;

@@ -2,7 +2,6 @@
 
 #include <gio/gio.h>
 
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "shell/glib_ptr.hpp"
@@ -27,17 +26,15 @@ const char* const kOpenerScript = R"JS((() => {
 
 namespace {
 
-using nlohmann::json;
-
-Result<std::string, CommandReply> text_arg(std::string_view command, std::string_view args_json, const char* key) {
-  json args = json::parse(args_json, nullptr, false);
-  if (args.is_discarded() || !args.is_object())
+Result<std::string, CommandReply> text_arg(std::string_view command, const JsonValue& args, const char* key) {
+  if (args.kind() != JsonValue::Kind::Object)
     return err(CommandReply{false, invalid_args_text(key, command, "expected an object")});
-  auto it = args.find(key);
-  if (it == args.end())
+  const JsonValue* value = args.find(key);
+  if (value == nullptr)
     return err(CommandReply{false, invalid_args_text(key, command, "missing field `" + std::string(key) + "`")});
-  if (!it->is_string()) return err(CommandReply{false, invalid_args_text(key, command, "expected a string")});
-  return it->get<std::string>();
+  if (value->kind() != JsonValue::Kind::String)
+    return err(CommandReply{false, invalid_args_text(key, command, "expected a string")});
+  return std::string(value->str());
 }
 
 CommandReply launch(const std::string& uri) {
@@ -74,15 +71,15 @@ CommandReply reveal(const std::string& path) {
 
 }  // namespace
 
-CommandReply run_opener_command(const PermissionGrants& grants, std::string_view command, std::string_view args_json) {
+CommandReply run_opener_command(const PermissionGrants& grants, std::string_view command, const JsonValue& args) {
   if (command == "plugin:opener|open_url") {
-    auto url = text_arg(command, args_json, "url");
+    auto url = text_arg(command, args, "url");
     if (!url) return url.error();
     if (!opener_allows(grants, *url)) return {false, "Not allowed to open url " + *url};
     return launch(*url);
   }
   if (command == "plugin:opener|reveal_item_in_dir") {
-    auto path = text_arg(command, args_json, "path");
+    auto path = text_arg(command, args, "path");
     if (!path) return path.error();
     return reveal(*path);
   }

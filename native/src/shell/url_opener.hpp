@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/core.hpp"
+#include "common/json_value.hpp"
 #include "shell_core/acl.hpp"
 
 namespace korvane::shell {
@@ -12,6 +13,6 @@ namespace korvane::shell {
 extern const char* const kOpenerScript;
 
 // "plugin:opener|open_url" {"url"} and "plugin:opener|reveal_item_in_dir" {"path"}.
-CommandReply run_opener_command(const PermissionGrants& grants, std::string_view command, std::string_view args_json);
+CommandReply run_opener_command(const PermissionGrants& grants, std::string_view command, const JsonValue& args);
 
 }  // namespace korvane::shell

@@ -5,13 +5,14 @@
 #include <string_view>
 
 #include "app/core.hpp"
+#include "common/json_value.hpp"
 #include "common/result.hpp"
 
 namespace korvane::shell {
 
 struct BridgeCall {
   std::string cmd;
-  std::string args_json;  // the args object as JSON text; "{}" when absent
+  JsonValue args;  // an empty object when absent or null
 };
 
 // The error is the rejection text for the page.

@@ -8,10 +8,12 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "app/app_state.hpp"
 #include "app/core.hpp"
 #include "app/dispatcher.hpp"
+#include "common/json_reader.hpp"
 #include "support/temp_dir.hpp"
 
 namespace korvane::test {
@@ -45,20 +47,32 @@ struct AppFixture {
   }
 
   // Starts a call; the future holds its reply.
-  std::future<CommandReply> start(std::string_view cmd, std::string_view args = "{}") {
+  std::future<CommandReply> start(std::string_view cmd, JsonValue args) {
     auto p = std::make_shared<std::promise<CommandReply>>();
     auto f = p->get_future();
-    core->dispatch(cmd, args, [p](CommandReply r) { p->set_value(std::move(r)); });
+    core->dispatch(cmd, std::move(args), [p](CommandReply r) { p->set_value(std::move(r)); });
     return f;
+  }
+  // The arguments as JSON text; empty text: none.
+  std::future<CommandReply> start(std::string_view cmd, std::string_view args = "{}") {
+    return start(cmd, read_args_text(args));
   }
 
   // A blocking call, with a generous safety limit against a hang.
   CommandReply call(std::string_view cmd, std::string_view args = "{}") { return wait(start(cmd, args)); }
+  CommandReply call(std::string_view cmd, JsonValue args) { return wait(start(cmd, std::move(args))); }
 
   static CommandReply wait(std::future<CommandReply> f) {
     if (f.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
       throw std::runtime_error("no reply within the safety limit");
     return f.get();
+  }
+
+  static JsonValue read_args_text(std::string_view text) {
+    if (text.empty()) return {};
+    auto args = parse_json(text);
+    if (!args) throw std::invalid_argument("test arguments are not JSON: " + args.error());
+    return std::move(*args);
   }
 };
 

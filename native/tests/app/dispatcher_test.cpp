@@ -13,7 +13,6 @@
 
 #include "app/app_fixture.hpp"
 #include "common/json_record.hpp"
-#include "common/text.hpp"
 #include "records/live.hpp"
 #include "support/match_fixture.hpp"
 
@@ -193,13 +192,15 @@ TEST(dispatcher, text_that_is_not_utf8_never_breaks_an_answer) {
   const CommandDef refused{"refused", false, [](AppState&, const JsonValue&, std::string_view) -> JsonReply {
                              return err(std::string("Failed to create rune page: 400 Bad Request - \xff\xc3("));
                            }};
-  const CommandReply r = run_command(refused, *f.state, "{}");
+  const CommandReply r = run_command(refused, *f.state, JsonValue());
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.text, "Failed to create rune page: 400 Bad Request - \xef\xbf\xbd\xef\xbf\xbd(");
-  const CommandReply rejected = f.call("get_item", "{\"itemId\": \"\xff\"}");
+  // An argument's bytes, quoted in the rejection (the reader never makes such a text; a caller may).
+  const CommandReply rejected =
+      f.call("get_item", JsonValue::make_object({{"itemId", JsonValue::make_string("\xff")}}));
   EXPECT_FALSE(rejected.ok);
-  EXPECT_EQ(rejected.text.find("invalid args for command `get_item`: "), 0u) << rejected.text;
-  EXPECT_TRUE(is_valid_utf8(rejected.text));
+  EXPECT_EQ(rejected.text,
+            "invalid args `itemId` for command `get_item`: invalid type: string \"\xef\xbf\xbd\", expected i32");
 }
 
 TEST(dispatcher, in_place_answers_on_the_callers_thread_and_tasks_elsewhere) {
@@ -207,7 +208,7 @@ TEST(dispatcher, in_place_answers_on_the_callers_thread_and_tasks_elsewhere) {
   const auto caller = std::this_thread::get_id();
   std::thread::id in_place_thread, task_thread;
   bool in_place_done = false;
-  f.core->dispatch("check_threat_recommender_available", "{}", [&](CommandReply) {
+  f.core->dispatch("check_threat_recommender_available", JsonValue(), [&](CommandReply) {
     in_place_thread = std::this_thread::get_id();
     in_place_done = true;
   });
@@ -215,7 +216,7 @@ TEST(dispatcher, in_place_answers_on_the_callers_thread_and_tasks_elsewhere) {
   EXPECT_EQ(in_place_thread, caller);
 
   std::promise<std::thread::id> p;
-  f.core->dispatch("get_data_status", "{}", [&](CommandReply) { p.set_value(std::this_thread::get_id()); });
+  f.core->dispatch("get_data_status", JsonValue(), [&](CommandReply) { p.set_value(std::this_thread::get_id()); });
   auto fut = p.get_future();
   ASSERT_EQ(fut.wait_for(std::chrono::seconds(60)), std::future_status::ready);
   EXPECT_NE(fut.get(), caller);
@@ -226,12 +227,12 @@ TEST(dispatcher, a_body_that_throws_becomes_a_rejection) {
   const CommandDef throws{"boom", false, [](AppState&, const JsonValue&, std::string_view) -> JsonReply {
                             throw std::runtime_error("disk on fire");
                           }};
-  const CommandReply r = run_command(throws, *f.state, "{}");
+  const CommandReply r = run_command(throws, *f.state, JsonValue());
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.text, "Command boom failed: disk on fire");
   const CommandDef alloc{"big", false,
                          [](AppState&, const JsonValue&, std::string_view) -> JsonReply { throw std::bad_alloc(); }};
-  EXPECT_EQ(run_command(alloc, *f.state, "{}").text, "Command big failed: out of memory");
+  EXPECT_EQ(run_command(alloc, *f.state, JsonValue()).text, "Command big failed: out of memory");
   // The state's locks are free afterwards.
   EXPECT_EQ(f.call("get_data_status").text, R"({"item_count":0,"ddragon_version":null})");
 }

@@ -273,7 +273,9 @@ TEST(concurrency, a_poll_in_flight_answers_the_polls_that_join_it) {
   while (f.state->lcu_client.mutex().queued() < 2) std::this_thread::yield();
   std::vector<std::future<CommandReply>> joined;
   for (int i = 0; i < 5; ++i) joined.push_back(f.start("poll_champ_select"));
-  auto other_args = f.start("poll_champ_select", R"({"x": 1})");  // other arguments: a call of its own
+  joined.push_back(f.start("poll_champ_select", JsonValue()));           // no arguments count as {}
+  auto other_args = f.start("poll_champ_select", R"({"x": 1})");         // other arguments: a call of its own
+  auto same_args = f.start("poll_champ_select", R"({"x": 0, "x": 1})");  // the same arguments as read: joins it
   auto status = f.start("get_connection_status");
   auto champion = f.start("get_current_champion");  // not a poll: always a call of its own
   while (f.state->lcu_client.mutex().queued() < 5) std::this_thread::yield();
@@ -284,6 +286,7 @@ TEST(concurrency, a_poll_in_flight_answers_the_polls_that_join_it) {
   EXPECT_EQ(answer.find(R"({"status":"not_in_champ_select")"), 0u) << answer;
   for (auto& j : joined) EXPECT_EQ(AppFixture::wait(std::move(j)).text, answer);
   EXPECT_EQ(AppFixture::wait(std::move(other_args)).text, answer);
+  EXPECT_EQ(AppFixture::wait(std::move(same_args)).text, answer);
   EXPECT_TRUE(AppFixture::wait(std::move(status)).ok);
   EXPECT_FALSE(AppFixture::wait(std::move(champion)).ok);
   EXPECT_EQ(count_path(lcu.server(), "/lol-champ-select/v1/session"), 3u);

@@ -257,7 +257,7 @@ TEST(relay, answers_as_the_dispatcher_does) {
   };
   for (const auto& [cmd, args] : calls) {
     std::promise<CommandReply> p;
-    (*core)->dispatch(cmd, args, [&](CommandReply r) { p.set_value(std::move(r)); });
+    (*core)->dispatch(cmd, *parse_json(args), [&](CommandReply r) { p.set_value(std::move(r)); });
     const CommandReply direct = p.get_future().get();
     std::string expected = direct.ok ? "{\"ok\":true,\"value\":" + direct.text : "{\"ok\":false,\"error\":";
     if (!direct.ok) append_json_string(expected, direct.text);

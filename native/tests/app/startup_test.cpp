@@ -64,7 +64,7 @@ TEST(startup, normal_start_without_optional_parts) {
   EXPECT_TRUE(r.out.ends_with(" (gold-differential recommendations disabled)\n")) << r.out;
 
   std::promise<CommandReply> p;
-  (*r.core)->dispatch("check_threat_recommender_available", "{}", [&](CommandReply c) { p.set_value(c); });
+  (*r.core)->dispatch("check_threat_recommender_available", JsonValue(), [&](CommandReply c) { p.set_value(c); });
   EXPECT_EQ(p.get_future().get().text, "false");
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "common/json_reader.hpp"
+#include "common/json_writer.hpp"
 
 using namespace korvane;
 
@@ -18,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   auto call = shell::parse_bridge_message(text);
   if (call) {
-    // The args pass as compact JSON no deeper than the dispatcher reads.
-    if (!parse_json(call->args_json)) std::abort();
+    // The args pass no deeper than the reader's own limit.
+    if (!parse_json(json_text([&](JsonWriter& w) { w.value(call->args); }))) std::abort();
   } else if (call.error().empty()) {
     std::abort();
   }

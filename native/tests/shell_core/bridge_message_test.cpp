@@ -5,9 +5,14 @@
 #include <string>
 
 #include "common/json_reader.hpp"
+#include "common/json_writer.hpp"
 
 namespace korvane::shell {
 namespace {
+
+std::string written(const JsonValue& v) {
+  return json_text([&](JsonWriter& w) { w.value(v); });
+}
 
 TEST(bridge_message, calls_are_read_from_one_json_string) {
   struct Row {
@@ -26,6 +31,12 @@ TEST(bridge_message, calls_are_read_from_one_json_string) {
       {R"({"cmd":"\ud800"})", "", "invalid bridge message: not a JSON object"},  // lone surrogate
       {std::string(R"({"cmd":"get_item","args":{"itemId":1}})") + '\0' + "x", "",
        "invalid bridge message: contains a NUL byte"},
+      {"{\"cmd\":\"get_item\",\"args\":{\"itemId\":\"\xFF\"}}", "", "invalid bridge message: not a JSON object"},
+      {"\xEF\xBB\xBF{\"cmd\":\"get_item\",\"args\":{\"itemId\":1}}", "get_item", R"({"itemId":1})"},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF{\"cmd\":\"x\"}", "", "invalid bridge message: not a JSON object"},
+      {"\xEF\xBB{\"cmd\":\"x\"}", "", "invalid bridge message: not a JSON object"},
+      {R"({"cmd":"x","cmd":"get_item","args":{"b":[1.5],"a":1,"a":{"z":null,"y":"\u00e9"}}})", "get_item",
+       "{\"a\":{\"y\":\"\xC3\xA9\",\"z\":null},\"b\":[1.5]}"},  // the later of two equal keys
   };
   for (const auto& row : rows) {
     auto call = parse_bridge_message(row.text);
@@ -35,7 +46,7 @@ TEST(bridge_message, calls_are_read_from_one_json_string) {
     } else {
       ASSERT_TRUE(call) << row.text;
       EXPECT_EQ(call->cmd, row.cmd);
-      EXPECT_EQ(call->args_json, row.args);
+      EXPECT_EQ(written(call->args), row.args);
     }
   }
 }
@@ -68,10 +79,10 @@ TEST(bridge_message, nesting_is_bounded_as_the_dispatcher_bounds_args) {
     } else {
       ASSERT_TRUE(call) << row.text.substr(0, 60);
       EXPECT_EQ(call->cmd, "get_item");
-      EXPECT_TRUE(parse_json(call->args_json)) << "the dispatcher reads what passes";
+      EXPECT_TRUE(parse_json(written(call->args))) << "what passes is within the reader's own limit";
     }
   }
-  EXPECT_EQ(parse_bridge_message(message(nested(127)))->args_json, R"({"itemId":)" + nested(127) + "}");
+  EXPECT_EQ(written(parse_bridge_message(message(nested(127)))->args), R"({"itemId":)" + nested(127) + "}");
 }
 
 TEST(bridge_message, a_message_over_one_mebibyte_is_refused_unread) {

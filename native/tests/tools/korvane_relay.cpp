@@ -37,10 +37,10 @@ CommandReply invoke(Core& core, const std::string& body) {
   if (!doc || doc->kind() != JsonValue::Kind::Object) return {false, "request body is not a JSON object"};
   const JsonValue* cmd = doc->find("cmd");
   if (cmd == nullptr || cmd->kind() != JsonValue::Kind::String) return {false, "request body has no \"cmd\" text"};
-  const std::string args(tools::raw_member(body, "args").value_or("{}"));
+  const JsonValue* args = doc->find("args");
   auto reply = std::make_shared<std::promise<CommandReply>>();
   auto answer = reply->get_future();
-  core.dispatch(cmd->str(), args, [reply](CommandReply r) { reply->set_value(std::move(r)); });
+  core.dispatch(cmd->str(), args ? *args : JsonValue(), [reply](CommandReply r) { reply->set_value(std::move(r)); });
   return answer.get();
 }
 
