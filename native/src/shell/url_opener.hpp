@@ -1,6 +1,6 @@
 #pragma once
 // The URL opener: a page script that sends qualifying link clicks to the
-// system's handler, and its two commands.
+// system's handler, and the opener's commands.
 #include <string_view>
 
 #include "app/core.hpp"
