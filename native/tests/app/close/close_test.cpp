@@ -28,6 +28,9 @@ TEST(app_close, close_cuts_a_body_that_never_ends) {
   EXPECT_TRUE(f.core->close(seconds(5)));
   const auto took = duration_cast<milliseconds>(steady_clock::now() - start);
   EXPECT_LT(took, seconds(4)) << took.count() << " ms";
-  EXPECT_EQ(AppFixture::wait(std::move(sync)).text,
-            "HTTP request failed: request or response body error for url (" + ddragon.url("/api/versions.json") + ")");
+  // The cut may come before the client has read the head, or while it waits for the body.
+  const std::string text = AppFixture::wait(std::move(sync)).text, url = ddragon.url("/api/versions.json");
+  EXPECT_TRUE(text == "HTTP request failed: request or response body error for url (" + url + ")" ||
+              text == "HTTP request failed: error sending request for url (" + url + ")")
+      << text;
 }
