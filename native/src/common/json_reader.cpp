@@ -121,8 +121,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 template <class I>
 ReadResult<I> read_int(const JsonValue& v, std::string_view expected) {
   using K = JsonValue::Kind;

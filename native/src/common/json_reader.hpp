@@ -32,6 +32,8 @@ using ReadResult = Result<T, ReadError>;
 // Containers open at once in what parse_json reads; one more is "recursion
 // limit exceeded". It bounds the recursion of later reads, copies and destruction.
 inline constexpr size_t kJsonMaxDepth = 128;
+// UTF-8's byte-order mark, which the reader refuses.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Whole-text parse: only whitespace around the root value, no byte-order mark,
 // no raw NUL byte anywhere ("unexpected NUL byte at line 1, column 4").

@@ -14,7 +14,6 @@ constexpr size_t kMaxMessageBytes = size_t{1} << 20;
 // The args object is one level below the envelope; below it, containers nest
 // as deep as the reader allows any document. Deeper ones are skipped.
 constexpr JsonDepthLimit kEnvelopeDepth{kJsonMaxDepth + 1, /*skip_deeper=*/true};
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
