@@ -134,6 +134,47 @@ TEST(item_sync, community_sync) {
   EXPECT_EQ(f.call("get_data_status").text, R"({"item_count":1,"ddragon_version":null})");
 }
 
+// Both services' items reach the catalogue in one unit: the community document gives
+// percentages in points, in either field; the static data gives fractions.
+TEST(item_sync, both_syncs_store_percentages_as_fractions) {
+  const auto community_item = [](int id, int total, const char* stats) {
+    return "\"" + std::to_string(id) + R"(":{"id":)" + std::to_string(id) + R"(,"tier":1,"stats":)" + stats +
+           R"(,"shop":{"purchasable":true,"prices":{"total":)" + std::to_string(total) + "}}}";
+  };
+  FakeHttpsServer community;
+  community.on("GET", "/riot/lol/resources/latest/en-US/items.json",
+               Reply::json("{" + community_item(1018, 600, R"({"criticalStrikeChance":{"flat":0,"percent":15}})") +
+                           "," + community_item(1042, 300, R"({"attackSpeed":{"flat":12,"percent":0}})") + "," +
+                           community_item(3072, 3400,
+                                          R"({"attackDamage":{"flat":55},"criticalStrikeChance":{"percent":20},)"
+                                          R"("lifesteal":{"flat":0,"percent":18}})") +
+                           "," + community_item(1006, 300, R"({"healthRegen":{"flat":0,"percent":100}})") + "}"));
+  FakeHttpsServer ddragon;
+  ddragon.on("GET", "/api/versions.json", Reply::json(R"(["15.1.1"])"));
+  ddragon.on("GET", "/cdn/15.1.1/data/en_US/item.json",
+             Reply::json(R"({"data":{"1018":{"name":"Cloak of Agility","description":"","gold":{"base":600,)"
+                         R"("total":600,"sell":240,"purchasable":true},"stats":{"FlatCritChanceMod":0.15}}}})"));
+  AppFixture f({}, {}, nullptr, nullptr, [&](Settings& s) {
+    s.community_base = community.base_url();
+    s.static_data_base = ddragon.base_url();
+    s.public_root_pem = test_pki().root_pem;
+  });
+  write_file(f.state->settings.resource_dir / "passive_mappings.json", R"({"items":{}})");
+  ASSERT_EQ(f.call("sync_items_meraki").text, "4");
+  const auto stats = [&](int32_t id) { return get_item_by_id(*f.items, id).value().value().stats; };
+  EXPECT_FLOAT_EQ(stats(1018).critical_chance, 0.15f);
+  EXPECT_FLOAT_EQ(stats(1042).attack_speed, 0.12f);
+  EXPECT_FLOAT_EQ(stats(3072).critical_chance, 0.2f);
+  EXPECT_FLOAT_EQ(stats(3072).life_steal, 0.18f);
+  EXPECT_FLOAT_EQ(stats(1006).health_regen, 1.0f);
+  const auto cloak_efficiency = [&] { return std::stof(f.call("get_gold_efficiency", R"({"itemId": 1018})").text); };
+  EXPECT_NEAR(cloak_efficiency(), 100, 0.001);
+
+  ASSERT_EQ(f.call("sync_items").text, "1");
+  EXPECT_FLOAT_EQ(stats(1018).critical_chance, 0.15f);
+  EXPECT_NEAR(cloak_efficiency(), 100, 0.001);
+}
+
 TEST(item_sync, each_successful_sync_rebuilds_the_legendary_filter) {
   // Components build into something; finished items into nothing.
   auto component = [](const char* name, const char* into) {

@@ -288,7 +288,7 @@ TEST(meraki_convert, EveryField) {
   r.shop.purchasable = true;
   r.shop.tags = {"DAMAGE", "LIFESTEAL"};
   r.stats.attackDamage = {55, 1, 2, 3, 4, 5};
-  r.stats.attackSpeed = {9, 0.25f, 0, 0, 0, 0};
+  r.stats.attackSpeed = {25, 0, 0, 0, 0, 0};
   r.stats.armorPenetration = {1, 30, 0, 0, 0, 0};
   r.stats.lethality = {18, 0, 0, 0, 0, 0};
   r.stats.movespeed = {25, 4, 0, 0, 0, 0};
@@ -305,12 +305,12 @@ TEST(meraki_convert, EveryField) {
   want.attack_damage = 55;
   want.attack_speed = 0.25f;
   want.armor_penetration = 1;
-  want.armor_pen_percent = 30;
+  want.armor_pen_percent = 0.3f;
   want.lethality = 18;
   want.move_speed = 25;
-  want.move_speed_percent = 4;
-  want.health_regen = 100;
-  want.tenacity = 20;
+  want.move_speed_percent = 0.04f;
+  want.health_regen = 1;
+  want.tenacity = 0.2f;
   EXPECT_EQ(out.stats, want);
   EXPECT_EQ(out.gold, (ItemGold{900, 3000, 2100, false}));  // restricted to an ally
   EXPECT_EQ(out.passives.bits, PassiveFlags::DPS);
@@ -338,4 +338,76 @@ TEST(meraki_convert, EveryField) {
 }
 
 }  // namespace
+// The document's percentages are points, in whichever field the item uses; the catalogue's are fractions.
+TEST(meraki_convert, StatFieldsAndUnits) {
+  struct Case {
+    const char* what;
+    void (*set)(MerakiStats&);
+    void (*want)(StatVector&);
+  } cases[] = {
+      {"attack speed in flat", [](MerakiStats& s) { s.attackSpeed.flat = 12; },
+       [](StatVector& v) { v.attack_speed = 0.12f; }},
+      {"attack speed in percent", [](MerakiStats& s) { s.attackSpeed.percent = 12; },
+       [](StatVector& v) { v.attack_speed = 0.12f; }},
+      {"attack speed in both: percent", [](MerakiStats& s) { s.attackSpeed = {9, 25, 0, 0, 0, 0}; },
+       [](StatVector& v) { v.attack_speed = 0.25f; }},
+      {"critical chance in percent", [](MerakiStats& s) { s.criticalStrikeChance.percent = 20; },
+       [](StatVector& v) { v.critical_chance = 0.2f; }},
+      {"critical chance in flat", [](MerakiStats& s) { s.criticalStrikeChance.flat = 25; },
+       [](StatVector& v) { v.critical_chance = 0.25f; }},
+      {"critical damage", [](MerakiStats& s) { s.criticalStrikeDamage.percent = 40; },
+       [](StatVector& v) { v.critical_damage = 0.4f; }},
+      {"life steal in percent", [](MerakiStats& s) { s.lifesteal.percent = 18; },
+       [](StatVector& v) { v.life_steal = 0.18f; }},
+      {"life steal in both: flat", [](MerakiStats& s) { s.lifesteal = {10, 18, 0, 0, 0, 0}; },
+       [](StatVector& v) { v.life_steal = 0.1f; }},
+      {"omnivamp in percent", [](MerakiStats& s) { s.omnivamp.percent = 8; },
+       [](StatVector& v) { v.omnivamp = 0.08f; }},
+      {"heal and shield power in flat", [](MerakiStats& s) { s.healAndShieldPower.flat = 8; },
+       [](StatVector& v) { v.heal_shield_power = 0.08f; }},
+      {"tenacity in flat", [](MerakiStats& s) { s.tenacity.flat = 20; }, [](StatVector& v) { v.tenacity = 0.2f; }},
+      {"magic penetration: flat and percent", [](MerakiStats& s) { s.magicPenetration = {15, 40, 0, 0, 0, 0}; },
+       [](StatVector& v) {
+         v.magic_penetration = 15;
+         v.magic_pen_percent = 0.4f;
+       }},
+      {"move speed: flat and percent", [](MerakiStats& s) { s.movespeed = {45, 7, 0, 0, 0, 0}; },
+       [](StatVector& v) {
+         v.move_speed = 45;
+         v.move_speed_percent = 0.07f;
+       }},
+      {"health regeneration: the share of base, flat unread",
+       [](MerakiStats& s) { s.healthRegen = {5, 100, 0, 0, 0, 0}; }, [](StatVector& v) { v.health_regen = 1; }},
+      {"mana regeneration", [](MerakiStats& s) { s.manaRegen.percent = 50; },
+       [](StatVector& v) { v.mana_regen = 0.5f; }},
+      {"flat stats unchanged",
+       [](MerakiStats& s) {
+         s.abilityPower.flat = 60;
+         s.health.flat = 350;
+         s.armor.flat = 30;
+         s.magicResistance.flat = 25;
+         s.mana.flat = 300;
+         s.abilityHaste.flat = 15;
+         s.armorPenetration.flat = 10;
+         s.attackDamage.percent = 5;  // no percentage form: unread
+       },
+       [](StatVector& v) {
+         v.ability_power = 60;
+         v.health = 350;
+         v.armor = 30;
+         v.magic_resist = 25;
+         v.mana = 300;
+         v.ability_haste = 15;
+         v.armor_penetration = 10;
+       }},
+  };
+  for (const auto& c : cases) {
+    MerakiItem r;
+    c.set(r.stats);
+    StatVector want;
+    c.want(want);
+    EXPECT_EQ(convert_meraki_item(r, {}, {}).stats, want) << c.what;
+  }
+}
+
 }  // namespace korvane

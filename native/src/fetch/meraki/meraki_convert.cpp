@@ -27,31 +27,44 @@ ItemCategory category_of(const MerakiItem& r) {
   return ItemCategory::Legendary;
 }
 
+// The document gives percentages in points (20 means 20%); the catalogue keeps fractions of 1.
+float fraction(float points) {
+  return points / 100.0f;
+}
+
+// A stat with one meaning sits in either field, depending on the item; `preferred` wins when both are set.
+float either(const MerakiStatValue& v, float MerakiStatValue::*preferred) {
+  if (v.*preferred != 0) return v.*preferred;
+  return v.flat != 0 ? v.flat : v.percent;
+}
+
 StatVector stats_of(const MerakiStats& s) {
+  constexpr auto flat = &MerakiStatValue::flat;
+  constexpr auto percent = &MerakiStatValue::percent;
   StatVector v;
   v.attack_damage = s.attackDamage.flat;
   v.ability_power = s.abilityPower.flat;
-  v.attack_speed = s.attackSpeed.percent;
-  v.critical_chance = s.criticalStrikeChance.percent;
-  v.critical_damage = s.criticalStrikeDamage.percent;
+  v.attack_speed = fraction(either(s.attackSpeed, percent));
+  v.critical_chance = fraction(either(s.criticalStrikeChance, percent));
+  v.critical_damage = fraction(either(s.criticalStrikeDamage, percent));
   v.armor_penetration = s.armorPenetration.flat;
-  v.armor_pen_percent = s.armorPenetration.percent;
+  v.armor_pen_percent = fraction(s.armorPenetration.percent);
   v.magic_penetration = s.magicPenetration.flat;
-  v.magic_pen_percent = s.magicPenetration.percent;
+  v.magic_pen_percent = fraction(s.magicPenetration.percent);
   v.lethality = s.lethality.flat;
   v.health = s.health.flat;
   v.armor = s.armor.flat;
   v.magic_resist = s.magicResistance.flat;
-  v.health_regen = s.healthRegen.percent;
+  v.health_regen = fraction(s.healthRegen.percent);  // a share of base regeneration
   v.mana = s.mana.flat;
-  v.mana_regen = s.manaRegen.percent;
+  v.mana_regen = fraction(s.manaRegen.percent);
   v.ability_haste = s.abilityHaste.flat;
   v.move_speed = s.movespeed.flat;
-  v.move_speed_percent = s.movespeed.percent;
-  v.life_steal = s.lifesteal.flat;
-  v.omnivamp = s.omnivamp.flat;
-  v.heal_shield_power = s.healAndShieldPower.flat;
-  v.tenacity = s.tenacity.percent;
+  v.move_speed_percent = fraction(s.movespeed.percent);
+  v.life_steal = fraction(either(s.lifesteal, flat));
+  v.omnivamp = fraction(either(s.omnivamp, flat));
+  v.heal_shield_power = fraction(either(s.healAndShieldPower, flat));
+  v.tenacity = fraction(either(s.tenacity, percent));
   return v;
 }
 

@@ -17,7 +17,8 @@ MerakiUpgradeIds meraki_upgrade_ids(const MerakiItemsDocument& doc);
 MerakiUpgradeIds meraki_upgrade_ids(MerakiUpgradeIds held, const MerakiUpgradeIds& ally_only);
 
 // `into` and the category rule take only the buildsInto ids found in `upgrades`;
-// an item restricted to an ally is stored as not purchasable.
+// an item restricted to an ally is stored as not purchasable. Percentages are stored as
+// fractions of 1, the catalogue's unit.
 Item convert_meraki_item(MerakiItem record, PassiveFlags flags, const MerakiUpgradeIds& upgrades);
 
 }  // namespace korvane
