@@ -69,6 +69,9 @@ async function relayInvoke(text) {
   return res.text();
 }
 
+/** One command straight to the core, as the page would send it; the reply envelope's text. */
+export const invokeCore = (call) => relayInvoke(JSON.stringify(call));
+
 /** Starts the fake peers, scripts them and starts the relay on a fresh home. */
 export async function startCore({ gameAnswers = true } = {}) {
   home = mkdtempSync(join(tmpdir(), "korvane-e2e-"));

@@ -1,7 +1,19 @@
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { text, until } from "./harness.mjs";
-import { openRelayedApp, skip, startCore, stopCore } from "./e2e-harness.mjs";
+import { invokeCore, openRelayedApp, skip, startCore, stopCore } from "./e2e-harness.mjs";
+
+// Tooltip stats of the fixture's items that a build may hold.
+const TOOLTIP_STATS = {
+  "Infinity Edge": "65 AD | 20% Crit",
+  "Rapid Firecannon": "30 AD | 20% AS | 20% Crit",
+  "Lord Dominik's Regards": "40 AD | 20% Crit",
+  "Mortal Reminder": "40 AD | 20% Crit",
+  "Kraken Slayer": "40 AD | 35% AS | 20% Crit",
+  "Phantom Dancer": "20 AD | 30% AS | 20% Crit",
+  Bloodthirster: "55 AD | 20% Crit | 18% LS",
+  "Berserker's Greaves": "35% AS | 45 MS",
+};
 
 before(() => !skip && startCore({ gameAnswers: false }));
 after(() => !skip && stopCore());
@@ -19,6 +31,18 @@ test("the real core: catalogue sync, a pre-game build in both modes, the build's
   assert.equal(await page.locator(".error-message").count(), 0);
   assert.match(await text(page, ".kv-banner-score"), /^[+-]\d+\.\d%$/);
   const paths = await page.locator(".build-item").count();
+
+  // The community file's percentages are points; the catalogue and the tooltips show them as such.
+  const tooltips = {};
+  for (const entry of await page.locator(".build-item:has(.build-item-icon)").all()) {
+    await entry.hover();
+    tooltips[await text(page, ".tooltip-name")] = await text(page, ".tooltip-stats");
+  }
+  assert.equal(tooltips["Lord Dominik's Regards"], "40 AD | 20% Crit");
+  for (const [name, stats] of Object.entries(tooltips)) assert.equal(stats, TOOLTIP_STATS[name], name);
+  const dagger = JSON.parse(await invokeCore({ cmd: "get_item", args: { itemId: 1042 } }));
+  assert.equal(dagger.value.stats.attack_speed, 0.12);
+  assert.equal(dagger.value.stats.critical_chance, 0);
   assert.ok(paths >= 1 && paths <= 6, `path of ${paths} items`);
   const stored = await page.evaluate(() => JSON.parse(localStorage.getItem("korvane:lastRecommendation")));
   assert.equal(stored.championId, 21);
