@@ -39,7 +39,7 @@ describe("start-up", () => {
     await app.page.getByRole("button", { name: "Sync Items" }).click();
     await until(async () => (await text(app.page, ".sync-banner-text")).startsWith("Sync failed"), "failure text");
     assert.equal(await text(app.page, ".sync-banner-text"), "Sync failed: HTTP request failed: error sending request");
-    await app.script({ sync_items_meraki: { value: null }, get_data_status: { value: { item_count: 310, ddragon_version: "15.1.1" } } });
+    await app.script({ sync_items_meraki: { value: 310 }, get_data_status: { value: { item_count: 310, ddragon_version: "15.1.1" } } });
     await app.page.getByRole("button", { name: "Sync Items" }).click();
     await until(async () => (await app.page.locator(".sync-banner").count()) === 0, "banner gone");
     await app.close();
@@ -56,7 +56,7 @@ describe("start-up", () => {
     await app.page.getByRole("button", { name: "Sync Items" }).click();
     await until(async () => (await text(app.page, ".sync-banner-text")).startsWith("Sync failed"), "failure text");
     assert.equal((await app.calls("get_all_items")).length, 1, "a failed sync loads nothing");
-    await app.script({ sync_items_meraki: { value: null }, get_data_status: { value: { item_count: 310, ddragon_version: "15.1.1" } } });
+    await app.script({ sync_items_meraki: { value: 310 }, get_data_status: { value: { item_count: 310, ddragon_version: "15.1.1" } } });
     await app.page.getByRole("button", { name: "Sync Items" }).click();
     await until(() => app.page.getByRole("button", { name: "Generate" }).isEnabled(), "Generate enabled");
     assert.equal((await app.calls("get_all_items")).length, 2);
