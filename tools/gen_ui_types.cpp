@@ -1,8 +1,8 @@
 // Prints the interface's TypeScript from the declarations: every record and
 // text table that crosses the bridge (JsonRecord / JsonEnum), as the core writes
 // it, into <dir>/records.ts; the typed call of every command of the table
-// (app/commands.hpp), its arguments record as the core reads it, into
-// <dir>/commands.ts.
+// (app/commands.hpp), its arguments record as the core reads it, and the table
+// of every command's arguments and answer by name, into <dir>/commands.ts.
 //
 //   gen_ui_types <dir>    (cmake --build <build dir> --target ui_types writes ui/src/lib)
 #include <fstream>
@@ -270,8 +270,9 @@ std::string line(const std::string& head, const std::string& body) {
 }
 
 // One typed call per command, in table order (a call with arguments after
-// their interface); the records it names are declared in `records`.
-std::string command_calls(TsTypes& records, std::set<std::string>& imported) {
+// their interface), and into `table` the members of `Commands`; the records
+// they name are declared in `records`.
+std::string command_calls(TsTypes& records, std::set<std::string>& imported, std::string& table) {
   std::string out;
   bool last_had_args = false;
   for_each_command([&](auto c) {
@@ -287,13 +288,15 @@ std::string command_calls(TsTypes& records, std::set<std::string>& imported) {
     const std::string name = quoted(C::name);
     constexpr bool has_args = !std::is_same_v<Args, NoArgs>;
     if (!out.empty() && (has_args || last_had_args)) out += "\n";
+    std::string args = "Record<string, never>";
     if constexpr (has_args) {
-      const std::string args = TsTypes::record_name<Args>();
+      args = TsTypes::record_name<Args>();
       if (records.claim<Args>(args)) out += records.interface<Args>(args, TsTypes::Form::Read);
       out += line(call + " = (args: " + args + ") =>", "invoke<" + answer + ">(" + name + ", { ...args });");
     } else {
       out += line(call + " = () =>", "invoke<" + answer + ">(" + name + ");");
     }
+    table += line("  " + std::string(C::name) + ":", "{ args: " + args + "; answer: " + answer + " };");
     last_had_args = has_args;
     imported.merge(records.take_used());
   });
@@ -327,10 +330,11 @@ int main(int argc, char** argv) {
   TsTypes records;
   std::set<std::string> imported;
   std::string calls;
+  std::string table;
   try {
     declare_records(records);
     (void)records.take_used();
-    calls = command_calls(records, imported);
+    calls = command_calls(records, imported, table);
   } catch (const std::exception& e) {
     std::cerr << "gen_ui_types: " << e.what() << "\n";
     return 1;
@@ -348,5 +352,8 @@ int main(int argc, char** argv) {
   for (const auto& name : imported) commands += "  " + name + ",\n";
   commands += "} from \"./records\";\n\n";
   commands += calls;
+  commands += "\n// Every command's arguments and answer, by its name in the core's table.\n";
+  commands += "export interface Commands {\n" + table;
+  commands += "}\n";
   return write_file(dir + "/records.ts", text) && write_file(dir + "/commands.ts", commands) ? 0 : 1;
 }

@@ -172,6 +172,37 @@ describe("layout", () => {
     await post.close();
   });
 
+  test('League-client mode, ban and pick: the own slot\'s "Picking..." ends before its "YOU" badge', async () => {
+    // What poll_champ_select answers for a custom game's session during ban and pick: the player alone, nothing picked.
+    const app = await openApp({
+      table: {
+        check_lcu_available: { value: true },
+        connect_to_lcu: { value: { connected: true, summoner_name: "Tester", error: null } },
+        poll_champ_select: { value: fx("champ-select-ban-pick.json") },
+      },
+    });
+    const slot = app.page.locator(".ally-panel .champion-slot.you");
+    await until(() => slot.count(), "own slot");
+    for (const [width, height] of SIZES) {
+      await app.page.setViewportSize({ width, height });
+      const m = await slot.evaluate((s) => {
+        const name = s.querySelector(".champion-slot-name");
+        const text = document.createRange();
+        text.selectNodeContents(name);
+        const css = getComputedStyle(name);
+        const clipped = css.overflowX !== "visible";
+        // The painted end of the name: its box when it clips its text, else the farther of box and text.
+        const right = clipped ? name.getBoundingClientRect().right : Math.max(name.getBoundingClientRect().right, text.getBoundingClientRect().right);
+        return { text: name.textContent, right, badge: s.querySelector(".you-badge").getBoundingClientRect().left, cut: name.scrollWidth > name.clientWidth, clipped, overflow: css.textOverflow };
+      });
+      const where = `at ${width}×${height}`;
+      assert.equal(m.text, "Picking...");
+      assert.ok(m.right <= m.badge, `the name ends at ${m.right} px, the badge begins at ${m.badge} px ${where}`);
+      if (m.cut) assert.ok(m.clipped && m.overflow === "ellipsis", "a cut name ends in an ellipsis " + where);
+    }
+    await app.close();
+  });
+
   test("Post-Game: every build-path slot is 48 × 48 px, the icon 36 px", async () => {
     const app = await openApp({
       clock: 1000,

@@ -39,7 +39,7 @@ describe("start-up", () => {
     await app.page.getByRole("button", { name: "Sync Items" }).click();
     await until(async () => (await text(app.page, ".sync-banner-text")).startsWith("Sync failed"), "failure text");
     assert.equal(await text(app.page, ".sync-banner-text"), "Sync failed: HTTP request failed: error sending request");
-    await app.script({ sync_items_meraki: { value: null }, get_data_status: { value: { item_count: 310, ddragon_version: "15.1.1" } } });
+    await app.script({ sync_items_meraki: { value: 310 }, get_data_status: { value: { item_count: 310, ddragon_version: "15.1.1" } } });
     await app.page.getByRole("button", { name: "Sync Items" }).click();
     await until(async () => (await app.page.locator(".sync-banner").count()) === 0, "banner gone");
     await app.close();
@@ -56,7 +56,7 @@ describe("start-up", () => {
     await app.page.getByRole("button", { name: "Sync Items" }).click();
     await until(async () => (await text(app.page, ".sync-banner-text")).startsWith("Sync failed"), "failure text");
     assert.equal((await app.calls("get_all_items")).length, 1, "a failed sync loads nothing");
-    await app.script({ sync_items_meraki: { value: null }, get_data_status: { value: { item_count: 310, ddragon_version: "15.1.1" } } });
+    await app.script({ sync_items_meraki: { value: 310 }, get_data_status: { value: { item_count: 310, ddragon_version: "15.1.1" } } });
     await app.page.getByRole("button", { name: "Sync Items" }).click();
     await until(() => app.page.getByRole("button", { name: "Generate" }).isEnabled(), "Generate enabled");
     assert.equal((await app.calls("get_all_items")).length, 2);
@@ -197,6 +197,95 @@ describe("manual recommendation", () => {
     await app.page.locator(".champion-select-option", { hasText: "Kai'Sa" }).click();
     assert.equal(await text(app.page, ".ally-panel .champion-slot-name"), "Kai'Sa");
     assert.match(await app.page.locator(".ally-panel img").getAttribute("src"), /\/img\/champion\/Kaisa\.png$/);
+    await app.close();
+  });
+});
+
+describe("champion picker from the keyboard", () => {
+  /** The app with the "Your Champion" picker emptied; its input is the page's first combobox. */
+  async function emptyPicker() {
+    const app = await openApp();
+    await until(() => app.page.locator(".champion-select-clear").count().then((n) => n === 6), "default picks");
+    await app.page.locator(".recommendations-panel .champion-select-clear").click();
+    return { app, input: app.page.getByRole("combobox").first() };
+  }
+  /** What a screen reader is told: the input's combobox states and the options of the list it controls. */
+  const announced = (input) =>
+    input.evaluate((el) => {
+      const list = document.getElementById(el.getAttribute("aria-controls"));
+      const active = el.getAttribute("aria-activedescendant");
+      const options = list ? [...list.querySelectorAll('[role="option"]')] : [];
+      return {
+        expanded: el.getAttribute("aria-expanded"),
+        list: list?.getAttribute("role") ?? null,
+        options: options.map((o) => o.textContent),
+        selected: options.filter((o) => o.getAttribute("aria-selected") === "true").map((o) => o.textContent),
+        active: active && (document.getElementById(active)?.textContent ?? "no such element"),
+      };
+    });
+  const picked = (app) => text(app.page, ".ally-panel .champion-slot-name");
+
+  test("Enter picks the first match; the arrows move the highlight, which Enter picks", async () => {
+    const { app, input } = await emptyPicker();
+    await input.click();
+    await input.pressSequentially("ka");
+    assert.deepEqual(await announced(input), { expanded: "true", list: "listbox", options: ["Kai'Sa"], selected: [], active: null });
+    await input.press("Enter");
+    assert.equal(await picked(app), "Kai'Sa");
+    assert.equal(await text(app.page, ".recommendations-panel .champion-select-selected span"), "Kai'Sa");
+
+    await app.page.locator(".recommendations-panel .champion-select-clear").click();
+    await input.click();
+    await input.pressSequentially("in");
+    const highlight = (name) => ({ expanded: "true", list: "listbox", options: ["Jinx", "Lee Sin"], selected: [name], active: name });
+    // Down from none to the first, on to the last, round to the first; up from the first round to the last.
+    for (const [key, name] of [
+      ["ArrowDown", "Jinx"],
+      ["ArrowDown", "Lee Sin"],
+      ["ArrowDown", "Jinx"],
+      ["ArrowUp", "Lee Sin"],
+    ]) {
+      await input.press(key);
+      assert.deepEqual(await announced(input), highlight(name), key);
+    }
+    assert.deepEqual(await app.page.locator(".champion-select-option.active").allTextContents(), ["Lee Sin"]);
+    await input.press("Enter");
+    assert.equal(await picked(app), "Lee Sin");
+    assert.deepEqual(app.errors, []);
+    await app.close();
+  });
+
+  test("Escape closes the list and keeps the query, Tab leaves the field, a click picks what it clicks", async () => {
+    const { app, input } = await emptyPicker();
+    await input.click();
+    await input.pressSequentially("ka");
+    await input.press("Tab");
+    assert.ok(await app.page.locator(".role-select select").evaluate((e) => e === document.activeElement), "focus on the role");
+    assert.equal(await input.inputValue(), "ka", "Tab picks nothing");
+
+    await input.fill("");
+    await input.pressSequentially("a");
+    await input.press("ArrowDown");
+    assert.equal((await announced(input)).active, "Aatrox");
+    await input.press("Escape");
+    assert.deepEqual(await announced(input), { expanded: "false", list: null, options: [], selected: [], active: null });
+    assert.equal(await input.inputValue(), "a");
+    assert.equal(await app.page.locator(".champion-select-dropdown").count(), 0);
+    await input.press("Enter");
+    assert.equal(await input.inputValue(), "a", "Enter on a closed list picks nothing");
+    // ArrowDown opens it again, with nothing highlighted.
+    await input.press("ArrowDown");
+    assert.deepEqual(await announced(input), {
+      expanded: "true",
+      list: "listbox",
+      options: ["Aatrox", "Darius", "Kai'Sa", "Nautilus", "Syndra"],
+      selected: [],
+      active: null,
+    });
+    // The mouse is blind to the keyboard's highlight.
+    await input.press("ArrowDown");
+    await app.page.locator(".champion-select-option", { hasText: "Syndra" }).click();
+    assert.equal(await picked(app), "Syndra");
     await app.close();
   });
 });

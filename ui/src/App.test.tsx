@@ -60,7 +60,7 @@ describe("App item lookup", () => {
       check_live_game: { value: false },
       get_data_status: { value: { item_count: 0, ddragon_version: null } },
       get_all_items: { value: [] },
-      sync_items_meraki: { value: null },
+      sync_items_meraki: { value: 310 },
     });
     render(
       <ModeProvider>

@@ -6,6 +6,7 @@ import { getStoredRecommendation } from "./lib/recommendationStorage";
 import { DEFAULT_VERSION, fetchChampions, fetchVersions } from "./lib/staticData";
 import type { Item, LivePollingState } from "./lib/records";
 import type { ChampionInfo } from "./lib/types";
+import { useAsync } from "./lib/useAsync";
 import { useMode } from "./mode";
 import { ErrorBoundary } from "./ErrorBoundary";
 import { LcuStatus, type SourceMode } from "./header/LcuStatus";
@@ -23,11 +24,11 @@ type Tab = "pregame" | "live" | "postgame";
 export function App() {
   const { mode, setMode } = useMode();
   const [champions, setChampions] = useState<ChampionInfo[]>([]);
-  const [itemCount, setItemCount] = useState<number | null>(null);
+  const { value: itemCount, run: runDataStatus } = useAsync<number | null>(null);
   const [sourceMode, setSourceMode] = useState<SourceMode>("manual");
   const [ddragonVersion, setDdragonVersion] = useState(DEFAULT_VERSION);
   const [activeTab, setActiveTab] = useState<Tab>("pregame");
-  const [itemLookup, setItemLookup] = useState<Map<number, Item>>(new Map());
+  const { value: itemLookup, run: runItems } = useAsync<Map<number, Item>>(new Map());
   const wasConnected = useRef(false);
 
   const { state: champSelectState } = useChampSelectPolling(sourceMode === "lcu");
@@ -45,28 +46,33 @@ export function App() {
   const championLookup = useMemo(() => new Map(champions.map((c) => [c.key, c])), [champions]);
 
   const refreshDataStatus = useCallback(() => {
-    getDataStatus().then(
-      (s) => setItemCount(s.item_count),
+    runDataStatus(
+      async () => (await getDataStatus()).item_count,
       (err) => {
         console.error("Failed to get data status:", err);
-        setItemCount(0);
+        return { value: 0 };
       },
     );
-  }, []);
+  }, [runDataStatus]);
 
-  // Loaded at start-up and after each sync; an older load answering late never replaces a newer one's items.
-  const itemLoads = useRef({ issued: 0, shown: 0 });
+  // Loaded at start-up and after each sync; an older load answering late never replaces a newer one's items:
+  // its answer is the lookup on show.
+  const itemLoads = useRef({ issued: 0, shown: 0, lookup: new Map<number, Item>() });
   const loadItems = useCallback(() => {
     const load = ++itemLoads.current.issued;
-    getAllItems().then(
-      (items) => {
-        if (load < itemLoads.current.shown) return;
-        itemLoads.current.shown = load;
-        setItemLookup(new Map(items.map((i) => [i.id, i])));
+    runItems(
+      async () => {
+        const items = await getAllItems();
+        const loads = itemLoads.current;
+        if (load >= loads.shown) {
+          loads.shown = load;
+          loads.lookup = new Map(items.map((i) => [i.id, i]));
+        }
+        return loads.lookup;
       },
       (err) => console.error("Failed to load items:", err),
     );
-  }, []);
+  }, [runItems]);
 
   const onSyncComplete = useCallback(() => {
     refreshDataStatus();

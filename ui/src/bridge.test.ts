@@ -1,5 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import { BRIDGE_MISSING, errorText, invoke } from "./bridge";
+import { getDataStatus, getGoldEfficiency } from "./lib/commands";
+import { fakeBridge } from "./test-bridge";
 
 function installHandler(reply: (msg: string) => unknown) {
   const postMessage = vi.fn(async (msg: string) => reply(msg));
@@ -48,5 +50,23 @@ describe("errorText", () => {
     ["number", 42, "42"],
   ])("turns a %s rejection into text", (_name, value, text) => {
     expect(errorText(value)).toBe(text);
+  });
+});
+
+// The type check (npm run lint) fails when a scripted answer no longer fits its command.
+describe("fake bridge", () => {
+  it("takes only the commands of the table, each with its own arguments and answer", async () => {
+    // @ts-expect-error a command the core does not have
+    fakeBridge({ get_everything: { value: 1 } });
+    const bridge = fakeBridge({
+      get_data_status: { value: { item_count: 5, ddragon_version: null } },
+      get_gold_efficiency: ({ itemId }) => itemId / 2,
+      // @ts-expect-error a drifted answer: the flag written as text
+      check_live_game: { value: "yes" },
+    });
+    // @ts-expect-error another command's answer
+    bridge.table.get_all_items = { value: { item_count: 5, ddragon_version: null } };
+    await expect(getDataStatus()).resolves.toEqual({ item_count: 5, ddragon_version: null });
+    await expect(getGoldEfficiency({ itemId: 8 })).resolves.toBe(4);
   });
 });

@@ -107,3 +107,33 @@ export const getAdaptiveRecommendation = (args: GetAdaptiveRecommendationArgs) =
 
 export const checkAdaptiveModelAvailable = () => invoke<boolean>("check_adaptive_model_available");
 export const checkThreatRecommenderAvailable = () => invoke<boolean>("check_threat_recommender_available");
+
+// Every command's arguments and answer, by its name in the core's table.
+export interface Commands {
+  get_threat_recommendation: { args: GetThreatRecommendationArgs; answer: ThreatRecommendation };
+  get_optimal_build: { args: GetOptimalBuildArgs; answer: OptimalBuild };
+  get_legendary_items: { args: Record<string, never>; answer: Item[] };
+  get_gold_efficiency: { args: ItemIdArgs; answer: number };
+  get_data_status: { args: Record<string, never>; answer: DataStatus };
+  get_threat_analysis: { args: GetThreatAnalysisArgs; answer: ThreatAnalysis };
+  get_recommendation: { args: GetRecommendationArgs; answer: BuildRecommendation };
+  get_last_match: { args: Record<string, never>; answer: LastMatch | null };
+  get_all_items: { args: Record<string, never>; answer: Item[] };
+  test_engine: { args: Record<string, never>; answer: string };
+  get_item: { args: ItemIdArgs; answer: Item | null };
+  poll_live_game: { args: Record<string, never>; answer: LiveGameState };
+  connect_to_lcu: { args: Record<string, never>; answer: ConnectionStatus };
+  push_rune_page: { args: PushRunePageArgs; answer: null };
+  check_live_game: { args: Record<string, never>; answer: boolean };
+  sync_items_meraki: { args: Record<string, never>; answer: number };
+  get_connection_status: { args: Record<string, never>; answer: ConnectionStatus };
+  poll_champ_select: { args: Record<string, never>; answer: ChampSelectState };
+  sync_items: { args: Record<string, never>; answer: number };
+  push_item_set: { args: PushItemSetArgs; answer: null };
+  get_current_champion: { args: Record<string, never>; answer: number | null };
+  check_lcu_available: { args: Record<string, never>; answer: boolean };
+  get_ml_recommendation: { args: GetMlRecommendationArgs; answer: MlRecommendation };
+  get_adaptive_recommendation: { args: GetAdaptiveRecommendationArgs; answer: AdaptiveRecommendation };
+  check_adaptive_model_available: { args: Record<string, never>; answer: boolean };
+  check_threat_recommender_available: { args: Record<string, never>; answer: boolean };
+}

@@ -4,6 +4,8 @@ import { useState } from "react";
 import { useChampSelectPolling, useLiveGamePolling } from "./polling";
 import { LcuStatus } from "../header/LcuStatus";
 import { fakeBridge } from "../test-bridge";
+import { champSelectState, liveGameState } from "../test-records";
+import type { ChampSelectState, ConnectionStatus, LiveGameState, LivePollingState } from "./records";
 import type { SourceMode } from "../header/LcuStatus";
 
 function Host({ log }: { log: (m: SourceMode) => void }) {
@@ -25,11 +27,11 @@ afterEach(() => {
 const tick = (ms: number) => act(() => vi.advanceTimersByTimeAsync(ms));
 
 /** Answers that wait until the test releases them, oldest first. */
-function heldAnswers() {
-  const waiting: ((v: unknown) => void)[] = [];
+function heldAnswers<T>() {
+  const waiting: ((v: T) => void)[] = [];
   return {
-    answer: () => new Promise((resolve) => waiting.push(resolve)),
-    release: (value: unknown) => act(async () => waiting.shift()!(value)),
+    answer: () => new Promise<T>((resolve) => waiting.push(resolve)),
+    release: (value: T) => act(async () => waiting.shift()!(value)),
     get pending() {
       return waiting.length;
     },
@@ -38,8 +40,8 @@ function heldAnswers() {
 
 describe("live-game poller", () => {
   it("does nothing until started, then polls every 2,000 ms until a timed answer is connected, then every 5,000 ms", async () => {
-    const states = ["connected", "idle", "idle", "connected", "idle"];
-    const bridge = fakeBridge({ poll_live_game: () => ({ pollingState: states.shift() ?? "idle" }) });
+    const states: LivePollingState[] = ["connected", "idle", "idle", "connected", "idle"];
+    const bridge = fakeBridge({ poll_live_game: () => liveGameState({ pollingState: states.shift() ?? "idle" }) });
     const { result } = renderHook(() => useLiveGamePolling());
     await tick(10_000);
     expect(bridge.count("poll_live_game")).toBe(0);
@@ -63,20 +65,20 @@ describe("live-game poller", () => {
   });
 
   it("skips its ticks while a poll is unanswered; a late immediate answer is not a timed one", async () => {
-    const held = heldAnswers();
-    let quick: string | null = null;
-    const bridge = fakeBridge({ poll_live_game: () => (quick ? { pollingState: quick } : held.answer()) });
+    const held = heldAnswers<LiveGameState>();
+    let quick: LivePollingState | null = null;
+    const bridge = fakeBridge({ poll_live_game: () => (quick ? liveGameState({ pollingState: quick }) : held.answer()) });
     const { result } = renderHook(() => useLiveGamePolling());
     await act(async () => result.current.startPolling());
     await tick(2000);
     expect(bridge.count("poll_live_game")).toBe(1); // the immediate poll is still out
-    await held.release({ pollingState: "connected" });
+    await held.release(liveGameState({ pollingState: "connected" }));
     expect(result.current.state?.pollingState).toBe("connected");
     await tick(2000); // 4,000 ms: the first timed poll, held
     expect(bridge.count("poll_live_game")).toBe(2);
     await tick(4000);
     expect(bridge.count("poll_live_game")).toBe(2);
-    await held.release({ pollingState: "idle" });
+    await held.release(liveGameState({ pollingState: "idle" }));
     quick = "connected";
     await tick(2000); // 10,000 ms: a timed poll answered connected
     expect(bridge.count("poll_live_game")).toBe(3);
@@ -87,7 +89,7 @@ describe("live-game poller", () => {
     expect(bridge.count("poll_live_game")).toBe(4);
     await tick(10_000);
     expect(bridge.count("poll_live_game")).toBe(4);
-    await held.release({ pollingState: "connected" });
+    await held.release(liveGameState({ pollingState: "connected" }));
     quick = "connected";
     await tick(5000);
     expect(bridge.count("poll_live_game")).toBe(5);
@@ -96,7 +98,7 @@ describe("live-game poller", () => {
 
   it("keeps its identity and ignores a second start; a failed poll keeps the last state", async () => {
     let fail = false;
-    const bridge = fakeBridge({ poll_live_game: () => { if (fail) throw new Error("x"); return { pollingState: "idle", gameTime: 1 }; } });
+    const bridge = fakeBridge({ poll_live_game: () => { if (fail) throw new Error("x"); return liveGameState({ pollingState: "idle", gameTime: 1 }); } });
     const { result, rerender, unmount } = renderHook(() => useLiveGamePolling());
     const start = result.current.startPolling;
     await act(async () => start());
@@ -116,7 +118,7 @@ describe("live-game poller", () => {
 
 describe("champion-select poller", () => {
   it("polls at once and every 1,500 ms while enabled; keeps the last state when disabled; a failure clears it", async () => {
-    const bridge = fakeBridge({ poll_champ_select: { value: { phase: "picking" } } });
+    const bridge = fakeBridge({ poll_champ_select: { value: champSelectState({ phase: "picking" }) } });
     const { result, rerender } = renderHook(({ on }) => useChampSelectPolling(on), { initialProps: { on: false } });
     await tick(3000);
     expect(bridge.count("poll_champ_select")).toBe(0);
@@ -128,7 +130,7 @@ describe("champion-select poller", () => {
     rerender({ on: false });
     await tick(6000);
     expect(bridge.count("poll_champ_select")).toBe(3);
-    expect(result.current.state).toEqual({ phase: "picking" });
+    expect(result.current.state).toEqual(champSelectState({ phase: "picking" }));
     bridge.table.poll_champ_select = { error: "x" };
     rerender({ on: true });
     await tick(0);
@@ -136,7 +138,7 @@ describe("champion-select poller", () => {
   });
 
   it("skips its ticks while a poll is unanswered, also across a switch off and on", async () => {
-    const held = heldAnswers();
+    const held = heldAnswers<ChampSelectState>();
     const bridge = fakeBridge({ poll_champ_select: () => held.answer() });
     const { result, rerender } = renderHook(({ on }) => useChampSelectPolling(on), { initialProps: { on: true } });
     await tick(4500);
@@ -145,14 +147,14 @@ describe("champion-select poller", () => {
     rerender({ on: true });
     await tick(0);
     expect(bridge.count("poll_champ_select")).toBe(1);
-    await held.release({ phase: "banning" });
-    expect(result.current.state).toEqual({ phase: "banning" });
-    bridge.table.poll_champ_select = { value: { phase: "picking" } };
+    await held.release(champSelectState({ phase: "banning" }));
+    expect(result.current.state).toEqual(champSelectState({ phase: "banning" }));
+    bridge.table.poll_champ_select = { value: champSelectState({ phase: "picking" }) };
     await tick(1500);
     expect(bridge.count("poll_champ_select")).toBe(2);
     await tick(3000);
     expect(bridge.count("poll_champ_select")).toBe(4);
-    expect(result.current.state).toEqual({ phase: "picking" });
+    expect(result.current.state).toEqual(champSelectState({ phase: "picking" }));
   });
 });
 
@@ -189,8 +191,8 @@ describe("League-client status", () => {
   });
 
   it("starts no check while one is unanswered, connect included; a late answer meets the mode now in force", async () => {
-    const available = heldAnswers();
-    const connect = heldAnswers();
+    const available = heldAnswers<boolean>();
+    const connect = heldAnswers<ConnectionStatus>();
     const bridge = fakeBridge({ check_lcu_available: () => available.answer(), connect_to_lcu: () => connect.answer() });
     const onModeChange = vi.fn();
     const { rerender } = render(<LcuStatus currentMode="manual" onModeChange={onModeChange} />);

@@ -7,6 +7,7 @@ import { ThreatAnalysisSection, ThreatCard } from "./ThreatAnalysisSection";
 import { LiveGameScreen } from "./LiveGameScreen";
 import { ModeProvider } from "../ModeProvider";
 import { fakeBridge } from "../test-bridge";
+import { liveGameState } from "../test-records";
 import type {
   AdaptiveItemRecommendation,
   EnemyState,
@@ -14,25 +15,13 @@ import type {
   EvidenceLevel,
   LiveGameState,
   MlRecommendation,
+  ThreatAnalysis,
+  ThreatRecommendation,
   ThreatTier,
 } from "../lib/records";
 
-const live = (over: Partial<LiveGameState> = {}): LiveGameState =>
-  ({
-    pollingState: "connected",
-    gameMode: "CLASSIC",
-    gameTime: 65.9,
-    myChampionName: "",
-    myChampionId: 0,
-    myPosition: "",
-    myItems: [],
-    myGold: 12345,
-    myKda: { kills: 0, deaths: 0, assists: 0 },
-    myCs: 0,
-    enemies: [],
-    ddragonVersion: "",
-    ...over,
-  }) as LiveGameState;
+const live = (over: Partial<LiveGameState> = {}) =>
+  liveGameState({ pollingState: "connected", gameMode: "CLASSIC", gameTime: 65.9, myGold: 12345, ...over });
 const recs = (...ids: number[]) =>
   ({
     recommendations: ids.map((itemId) => ({ itemId, winRate: 0.55, adjustedWinRate: 0.48, games: 5, confidenceScore: 0.47, slot: null })),
@@ -212,9 +201,9 @@ describe("threat analysis", () => {
 
   it("keeps the last analysis while a new request runs and after a failure", async () => {
     const err = vi.spyOn(console, "error").mockImplementation(() => {});
-    let release: (v: unknown) => void = () => {};
+    let release: (v: ThreatAnalysis | PromiseLike<ThreatAnalysis>) => void = () => {};
     const bridge = fakeBridge({
-      get_threat_analysis: { value: { primary: null, secondary: [threat()], teamComposition: { physicalCount: 2, magicCount: 2, tankCount: 1, hasHealing: false, hasShielding: false, dominantDamage: "mixed" } } },
+      get_threat_analysis: { value: { primary: null, secondary: [threat()], lowThreat: [], teamComposition: { physicalCount: 2, magicCount: 2, tankCount: 1, hasHealing: false, hasShielding: false, dominantDamage: "mixed" } } },
     });
     const enemy = { championName: "Zed", championId: 238, items: [1], kda: { kills: 1, deaths: 2, assists: 3 }, cs: 1, level: 1, estimatedGold: 9, position: "MIDDLE" } as EnemyState;
     const { container, rerender } = render(<ThreatAnalysisSection enemies={[enemy]} ddragonVersion="1" showDetailedStats={false} />);
@@ -236,6 +225,22 @@ describe("threat analysis", () => {
 });
 
 describe("live screen requests", () => {
+  // Answers that these tests do not read.
+  const noThreats: ThreatAnalysis = {
+    primary: null,
+    secondary: [],
+    lowThreat: [],
+    teamComposition: { physicalCount: 0, magicCount: 0, tankCount: 0, hasHealing: false, hasShielding: false, dominantDamage: "mixed" },
+  };
+  const noAdvice: ThreatRecommendation = {
+    threatArchetype: "",
+    threatDisplayName: "",
+    goldBucket: "even",
+    goldDisplay: "Even",
+    categories: [],
+    evidenceLevel: "General",
+    explanation: "",
+  };
   beforeEach(() => vi.spyOn(console, "error").mockImplementation(() => {}));
   afterEach(() => vi.restoreAllMocks());
   const enemy = (championName: string, estimatedGold: number) =>
@@ -252,7 +257,7 @@ describe("live screen requests", () => {
       get_adaptive_recommendation: { error: "x" },
       check_threat_recommender_available: { value: true },
       get_threat_recommendation: { error: "Threat recommender not available" },
-      get_threat_analysis: { value: null },
+      get_threat_analysis: { value: noThreats },
     });
     render(
       <ModeProvider>
@@ -271,8 +276,8 @@ describe("live screen requests", () => {
       get_ml_recommendation: { value: recs(1) },
       check_adaptive_model_available: { value: false },
       check_threat_recommender_available: { value: true },
-      get_threat_recommendation: { value: { categories: [] } },
-      get_threat_analysis: { value: null },
+      get_threat_recommendation: { value: noAdvice },
+      get_threat_analysis: { value: noThreats },
     });
     const state = live({ myChampionId: 21, myPosition: "TOP", myGold: 3000, enemies: [enemy("A", 100), enemy("B", 3000), { ...enemy("C", 3000), championId: 7 }] });
     render(
@@ -290,9 +295,9 @@ describe("live screen requests", () => {
     const bridge = fakeBridge({
       check_adaptive_model_available: { value: false },
       check_threat_recommender_available: { value: true },
-      get_threat_recommendation: { value: { categories: [] } },
+      get_threat_recommendation: { value: noAdvice },
       get_ml_recommendation: { value: recs(1) },
-      get_threat_analysis: { value: null },
+      get_threat_analysis: { value: noThreats },
     });
     // Far ahead with everything spent: 39/3/20 and 290 CS at 30:00.9 earn 23,501 against 9,000.
     const state = live({
