@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/app_fixture.hpp"
+#include "app/commands.hpp"
 #include "common/json_record.hpp"
 #include "records/live.hpp"
 #include "support/match_fixture.hpp"
@@ -74,6 +75,11 @@ TEST(dispatcher, table_holds_the_26_names_with_four_in_place) {
     EXPECT_EQ(def->shares_answer, polls.count(name) == 1) << name;
   }
 }
+
+// The check that app/commands.hpp holds to: a second command of a name fails to compile.
+static_assert(names_distinct(CommandList<Command<"get_item", &get_item>, Command<"get_items", &get_item>>{}));
+static_assert(!names_distinct(CommandList<Command<"get_item", &get_item>, Command<"test_engine", &test_engine>,
+                                          Command<"get_item", &get_all_items>>{}));
 
 TEST(dispatcher, unknown_names_are_not_found) {
   AppFixture f;
