@@ -106,6 +106,12 @@ TEST(dispatcher, unreadable_arguments_name_the_first_bad_key) {
        "invalid args `itemId` for command `get_item`: invalid value: integer `2147483648`, expected i32"},
       {"get_item", R"({"itemId": 4294967296})",
        "invalid args `itemId` for command `get_item`: invalid value: integer `4294967296`, expected i32"},
+      // Beyond 64 bits: the integer as it was sent, not as a double.
+      {"get_item", R"({"itemId": 18446744073709551616})",
+       "invalid args `itemId` for command `get_item`: invalid value: integer `18446744073709551616`, expected i32"},
+      {"get_adaptive_recommendation", R"({"liveState": {"pollingState": "connected", "myGold": 18446744073709551616}})",
+       "invalid args `liveState` for command `get_adaptive_recommendation`: invalid value: integer "
+       "`18446744073709551616`, expected i32"},
       {"get_item", R"({"itemId": "3"})",
        "invalid args `itemId` for command `get_item`: invalid type: string \"3\", expected i32"},
       {"get_item", R"({"itemId": null})",
