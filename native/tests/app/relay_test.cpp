@@ -293,9 +293,10 @@ TEST(relay, reads_and_answers_as_the_bridge_does) {
 TEST(relay, settings_file) {
   TempDir dir;
   write_file(dir / "root.pem", "PEM");
-  write_file(dir / "s.json",
-             R"({"static_data_base": "https://127.0.0.1:1", "lcu_root_pem": ")" + (dir / "root.pem").string() +
-                 R"(", "live_port": 3001, "lockfile_candidates": ["/a", "/b"], "live_timeout_s": 0.5})");
+  write_file(dir / "s.json", R"({"static_data_base": "https://127.0.0.1:1", "lcu_root_pem": ")" +
+                                 (dir / "root.pem").string() +
+                                 R"(", "live_port": 3001, "lockfile_candidates": ["/a", "/b"], "live_timeout_s": 0.5,)"
+                                 R"( "live_connect_timeout_s": 0.25})");
   auto c = tools::read_relay_config(dir / "s.json");
   ASSERT_TRUE(c) << c.error();
   EXPECT_EQ(c->settings.static_data_base, "https://127.0.0.1:1");
@@ -303,6 +304,7 @@ TEST(relay, settings_file) {
   EXPECT_EQ(c->settings.live_port, 3001);
   EXPECT_EQ(c->settings.lockfile_candidates, (std::vector<fs::path>{"/a", "/b"}));
   EXPECT_EQ(c->settings.live_timeout_s, 0.5);
+  EXPECT_EQ(c->settings.live_connect_timeout_s, 0.25);
   EXPECT_EQ(c->settings.community_base, default_settings().community_base);  // left out: the default
   EXPECT_EQ(c->port, 0);
 
