@@ -83,4 +83,14 @@ struct Command {
 template <class... C>
 struct CommandList {};
 
+// Whether no two commands of the list share a name.
+template <class... C>
+consteval bool names_distinct(CommandList<C...>) {
+  constexpr std::string_view names[] = {C::name..., {}};
+  for (size_t i = 0; i < sizeof...(C); ++i)
+    for (size_t j = i + 1; j < sizeof...(C); ++j)
+      if (names[i] == names[j]) return false;
+  return true;
+}
+
 }  // namespace korvane

@@ -57,6 +57,9 @@ using Commands = CommandList<
     Command<"check_threat_recommender_available", &check_threat_recommender_available, kInPlace>>;
 // clang-format on
 
+// The dispatcher finds the first command of a name; a second could never run.
+static_assert(names_distinct(Commands{}), "two commands in app/commands.hpp share a name");
+
 template <class Visitor>
 constexpr void for_each_command(Visitor&& visit) {
   [&]<class... C>(CommandList<C...>) { (visit(C{}), ...); }(Commands{});

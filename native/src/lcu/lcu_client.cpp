@@ -45,7 +45,7 @@ Result<LcuClient, LcuError> build_lcu_client(const Settings& settings) {
   if (auto problem = root_pem_problem(settings.lcu_root_pem)) return err(LcuError::connection(*problem));
   http::ClientOptions opts;
   opts.total_timeout_s = settings.lcu_timeout_s;
-  opts.connect_timeout_s = 5;
+  opts.connect_timeout_s = settings.lcu_connect_timeout_s;
   opts.root_pem = settings.lcu_root_pem;
   opts.private_root_peer = true;
   opts.max_body_bytes = settings.local_body_cap_bytes;

@@ -96,6 +96,7 @@ Result<LiveClient, LiveClientError> build_live_client_http(const Settings& setti
     return err(error_of(LiveClientError::Kind::Request, *problem));
   http::ClientOptions opts;
   opts.total_timeout_s = settings.live_timeout_s;
+  opts.connect_timeout_s = settings.live_connect_timeout_s;
   opts.root_pem = settings.live_root_pem;
   opts.private_root_peer = true;
   opts.max_body_bytes = settings.local_body_cap_bytes;

@@ -66,14 +66,10 @@ void CoreStarter::on_main_when_done(std::function<void(StartedCore)> fn) {
 
 int run_shell(const AppContext& context, CoreStarter& starter) {
   std::vector<std::unique_ptr<MainWindow>> windows;
-  GtkWindow* main_window = nullptr;
-  gulong quit_on_close = 0;
   for (const WindowConfig& config : context.config.windows) {
     windows.push_back(std::make_unique<MainWindow>(context, config));
-    if (config.label == kMainWindow) {
-      main_window = windows.back()->window();
-      quit_on_close = g_signal_connect(main_window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-    }
+    // Tearing the windows down once the loop has ended does not quit it again.
+    if (config.label == kMainWindow) windows.back()->on_closed(gtk_main_quit);
   }
 #ifdef KORVANE_TEST_BUILD
   for (auto& w : windows) attach_test_probe(*w);
@@ -96,8 +92,6 @@ int run_shell(const AppContext& context, CoreStarter& starter) {
     }
   });
   gtk_main();
-  // The loop has ended; tearing the windows down must not quit it again.
-  if (quit_on_close) g_signal_handler_disconnect(main_window, quit_on_close);
   // Nothing waits for the core's answers any more: queued calls are dropped and
   // peer requests cut. A task that outlasts the limit ends with the process
   // (an item write is one SQLite statement: made whole or not at all).

@@ -1,6 +1,7 @@
 #include "shell/window.hpp"
 
 #include <string>
+#include <utility>
 
 #include "shell/asset_scheme.hpp"
 #include "shell/glib_ptr.hpp"
@@ -69,13 +70,15 @@ MainWindow::MainWindow(const AppContext& context, const WindowConfig& config)
     g_object_unref(pixbuf);
   }
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  // Runs before the window destroys the view.
+  destroy_signal_ = g_signal_connect(window_, "destroy", G_CALLBACK(destroyed), this);
   // Files dropped on the window stay with the shell: the page never gets them.
   if (!config.page_receives_drops) gtk_drag_dest_unset(GTK_WIDGET(view_));
 
-  signals_.push_back(g_signal_connect(view_, "decide-policy", G_CALLBACK(decide_policy), this));
-  signals_.push_back(g_signal_connect(view_, "load-changed", G_CALLBACK(load_changed), this));
+  view_signals_.push_back(g_signal_connect(view_, "decide-policy", G_CALLBACK(decide_policy), this));
+  view_signals_.push_back(g_signal_connect(view_, "load-changed", G_CALLBACK(load_changed), this));
   // No new windows: the page's links leave through the opener only.
-  signals_.push_back(g_signal_connect(
+  view_signals_.push_back(g_signal_connect(
       view_, "create",
       G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* { return nullptr; }), nullptr));
 
@@ -91,7 +94,7 @@ void MainWindow::show() {
 }
 
 MainWindow::~MainWindow() {
-  for (gulong id : signals_) g_signal_handler_disconnect(view_, id);
+  disconnect();
   bridge_.reset();
   // Closing the window destroyed it already; destroying again does nothing.
   gtk_widget_destroy(GTK_WIDGET(window_));
@@ -114,6 +117,19 @@ gboolean MainWindow::decide_policy(WebKitWebView*, WebKitPolicyDecision* decisio
   if (navigation_allowed(uri ? uri : "")) return FALSE;
   webkit_policy_decision_ignore(decision);
   return TRUE;
+}
+
+void MainWindow::disconnect() {
+  for (gulong id : view_signals_) g_signal_handler_disconnect(view_, id);
+  view_signals_.clear();
+  if (destroy_signal_) g_signal_handler_disconnect(window_, destroy_signal_);
+  destroy_signal_ = 0;
+}
+
+void MainWindow::destroyed(GtkWidget*, gpointer self) {
+  auto* w = static_cast<MainWindow*>(self);
+  w->disconnect();
+  if (auto fn = std::exchange(w->closed_, nullptr)) fn();
 }
 
 void MainWindow::load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {

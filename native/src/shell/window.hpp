@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/core.hpp"
 #include "shell/bridge.hpp"
@@ -27,16 +28,24 @@ class MainWindow {
   void show();
   // Called once when the main frame has finished loading.
   void on_loaded(std::function<void()> fn) { loaded_ = std::move(fn); }
+  // Called when the window is closed; never when the destructor tears it down.
+  void on_closed(std::function<void()> fn) { closed_ = std::move(fn); }
 
  private:
   static gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
   static void load_changed(WebKitWebView*, WebKitLoadEvent, gpointer);
+  static void destroyed(GtkWidget*, gpointer self);
+  // Disconnects this window's handlers, once. Destroying a widget removes its
+  // handlers, so this runs while the window and its view are not yet destroyed.
+  void disconnect();
 
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   std::unique_ptr<Bridge> bridge_;
   std::function<void()> loaded_;
-  std::vector<gulong> signals_;
+  std::function<void()> closed_;
+  std::vector<gulong> view_signals_;
+  gulong destroy_signal_ = 0;  // on window_
   bool visible_ = true, focus_ = true;
 };
 

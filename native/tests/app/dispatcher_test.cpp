@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/app_fixture.hpp"
+#include "app/commands.hpp"
 #include "common/json_record.hpp"
 #include "records/live.hpp"
 #include "support/match_fixture.hpp"
@@ -75,6 +76,11 @@ TEST(dispatcher, table_holds_the_26_names_with_four_in_place) {
   }
 }
 
+// The check that app/commands.hpp holds to: a second command of a name fails to compile.
+static_assert(names_distinct(CommandList<Command<"get_item", &get_item>, Command<"get_items", &get_item>>{}));
+static_assert(!names_distinct(CommandList<Command<"get_item", &get_item>, Command<"test_engine", &test_engine>,
+                                          Command<"get_item", &get_all_items>>{}));
+
 TEST(dispatcher, unknown_names_are_not_found) {
   AppFixture f;
   for (const char* name : {"GET_ITEM", "get_itemx", "get_ite", "Get_item", "", " get_item", "plugin:opener|open"}) {
@@ -100,6 +106,12 @@ TEST(dispatcher, unreadable_arguments_name_the_first_bad_key) {
        "invalid args `itemId` for command `get_item`: invalid value: integer `2147483648`, expected i32"},
       {"get_item", R"({"itemId": 4294967296})",
        "invalid args `itemId` for command `get_item`: invalid value: integer `4294967296`, expected i32"},
+      // Beyond 64 bits: the integer as it was sent, not as a double.
+      {"get_item", R"({"itemId": 18446744073709551616})",
+       "invalid args `itemId` for command `get_item`: invalid value: integer `18446744073709551616`, expected i32"},
+      {"get_adaptive_recommendation", R"({"liveState": {"pollingState": "connected", "myGold": 18446744073709551616}})",
+       "invalid args `liveState` for command `get_adaptive_recommendation`: invalid value: integer "
+       "`18446744073709551616`, expected i32"},
       {"get_item", R"({"itemId": "3"})",
        "invalid args `itemId` for command `get_item`: invalid type: string \"3\", expected i32"},
       {"get_item", R"({"itemId": null})",

@@ -269,12 +269,34 @@ TEST(relay, answers_as_the_dispatcher_does) {
   }
 }
 
+// The bridge's own message rules and reply envelope: the texts the page gets.
+TEST(relay, reads_and_answers_as_the_bridge_does) {
+  Home home;
+  home.write_settings();
+  Relay relay(home);
+  const std::string deep = std::string(200, '[') + std::string(200, ']');
+  const std::pair<std::string, std::string> rows[] = {
+      {"[1]", R"({"ok":false,"error":"invalid bridge message: not a JSON object"})"},
+      {R"({"cmd": 1})", R"({"ok":false,"error":"invalid bridge message: `cmd` is not a string"})"},
+      {std::string(R"({"cmd":"get_item","args":{"itemId":1}})") + '\0' + "x",
+       R"({"ok":false,"error":"invalid bridge message: contains a NUL byte"})"},
+      {R"({"cmd":"get_item","args":)" + deep + "}",
+       R"({"ok":false,"error":"invalid args for command `get_item`: recursion limit exceeded"})"},
+      {"\xEF\xBB\xBF{\"cmd\":\"check_threat_recommender_available\"}", R"({"ok":true,"value":false})"},
+      {R"({"cmd":"get_item","args":{"itemId":"x"},"args":null})",
+       R"({"ok":false,"error":"invalid args `itemId` for command `get_item`: command get_item missing required key )"
+       R"(itemId"})"},
+  };
+  for (const auto& [body, answer] : rows) EXPECT_EQ(relay.invoke(body), answer) << body.substr(0, 60);
+}
+
 TEST(relay, settings_file) {
   TempDir dir;
   write_file(dir / "root.pem", "PEM");
-  write_file(dir / "s.json",
-             R"({"static_data_base": "https://127.0.0.1:1", "lcu_root_pem": ")" + (dir / "root.pem").string() +
-                 R"(", "live_port": 3001, "lockfile_candidates": ["/a", "/b"], "live_timeout_s": 0.5})");
+  write_file(dir / "s.json", R"({"static_data_base": "https://127.0.0.1:1", "lcu_root_pem": ")" +
+                                 (dir / "root.pem").string() +
+                                 R"(", "live_port": 3001, "lockfile_candidates": ["/a", "/b"], "live_timeout_s": 0.5,)"
+                                 R"( "live_connect_timeout_s": 0.25})");
   auto c = tools::read_relay_config(dir / "s.json");
   ASSERT_TRUE(c) << c.error();
   EXPECT_EQ(c->settings.static_data_base, "https://127.0.0.1:1");
@@ -282,6 +304,7 @@ TEST(relay, settings_file) {
   EXPECT_EQ(c->settings.live_port, 3001);
   EXPECT_EQ(c->settings.lockfile_candidates, (std::vector<fs::path>{"/a", "/b"}));
   EXPECT_EQ(c->settings.live_timeout_s, 0.5);
+  EXPECT_EQ(c->settings.live_connect_timeout_s, 0.25);
   EXPECT_EQ(c->settings.community_base, default_settings().community_base);  // left out: the default
   EXPECT_EQ(c->port, 0);
 

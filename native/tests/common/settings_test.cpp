@@ -37,11 +37,32 @@ TEST(default_settings, PeersLimitsAndRoots) {
   EXPECT_EQ(s.community_timeout_s, 120);
   EXPECT_EQ(s.lcu_timeout_s, 30);
   EXPECT_EQ(s.live_timeout_s, 5);
+  EXPECT_EQ(s.static_data_connect_timeout_s, 10);
+  EXPECT_EQ(s.community_connect_timeout_s, 15);
+  EXPECT_EQ(s.lcu_connect_timeout_s, 5);
+  EXPECT_EQ(s.live_connect_timeout_s, 5);
   EXPECT_EQ(s.lcu_root_pem.rfind(
                 "-----BEGIN CERTIFICATE-----\nMIIEIDCCAwgCCQDJC+QAdVx4UDANBgkqhkiG9w0BAQUFADCB0TELMAkGA1UEBhMC\n", 0),
             0u);
   EXPECT_EQ(s.lcu_root_pem.substr(s.lcu_root_pem.size() - 35), "XWehWA==\n-----END CERTIFICATE-----\n");
   EXPECT_EQ(s.live_root_pem, s.lcu_root_pem);
+}
+
+TEST(default_settings, NoConnectLimitAboveItsTotal) {
+  const Settings s = default_settings();
+  const struct {
+    const char* peer;
+    double connect_s, total_s;
+  } peers[] = {
+      {"static data", s.static_data_connect_timeout_s, s.static_data_timeout_s},
+      {"community items", s.community_connect_timeout_s, s.community_timeout_s},
+      {"League client", s.lcu_connect_timeout_s, s.lcu_timeout_s},
+      {"game", s.live_connect_timeout_s, s.live_timeout_s},
+  };
+  for (const auto& p : peers) {
+    EXPECT_GT(p.connect_s, 0) << p.peer;  // 0 would leave libcurl's own default
+    EXPECT_LE(p.connect_s, p.total_s) << p.peer;
+  }
 }
 
 TEST(default_settings, FoldersOfThisUserAndThisExecutable) {

@@ -43,6 +43,12 @@ TEST(live_client, builds_on_the_settings) {
   FakeGame game;
   auto c = client_for(game.settings());
   EXPECT_EQ(c.base_url(), "https://127.0.0.1:" + std::to_string(game.server().port()) + "/liveclientdata");
+  Settings limits = game.settings();
+  limits.live_timeout_s = 4;
+  limits.live_connect_timeout_s = 1.5;
+  const LiveClient limited = client_for(limits);
+  EXPECT_EQ(limited.client().options().total_timeout_s, 4);
+  EXPECT_EQ(limited.client().options().connect_timeout_s, 1.5);
   Settings bad = game.settings();
   bad.live_root_pem = "not a certificate";
   auto failed = build_live_client_http(bad);

@@ -6,6 +6,7 @@ Each run gets a temporary home, data and cache folder and a small generated mode
 """
 import json
 import os
+import re
 import shutil
 import socket
 import subprocess
@@ -59,6 +60,15 @@ return JSON.stringify({ fired: true });
 """
 
 
+# What GLib, GTK or WebKit write when the program misuses them, e.g.
+# "(korvane:1): GLib-GObject-WARNING **: ...: instance '0x1' has no handler with id '2'".
+GLIB_COMPLAINT = re.compile(r"^.*(?:GLib|-WARNING \*\*|-CRITICAL \*\*|has no handler with id).*$", re.M)
+
+
+def glib_complaints(stderr):
+    return GLIB_COMPLAINT.findall(stderr)
+
+
 class Home:
     """A temporary user with a project folder holding a small model."""
 
@@ -98,7 +108,9 @@ class Home:
                               capture_output=True, text=True, timeout=90)
         if proc.returncode != 0 or not out.exists():
             raise AssertionError(f"exit {proc.returncode}\n{proc.stderr[-3000:]}")
-        return json.loads(out.read_text())
+        report = json.loads(out.read_text())
+        report["glib_complaints"] = glib_complaints(proc.stderr)
+        return report
 
 
 class WindowTest(unittest.TestCase):
@@ -148,6 +160,11 @@ class WindowTest(unittest.TestCase):
         page = self.first["page"]
         self.assertEqual(page["after_navigation"], "korvane://localhost/")
         self.assertTrue(page["popup"])
+
+    def test_a_normal_close_writes_no_glib_warning(self):
+        # the probe closes the window as the user does
+        self.assertEqual(self.first["glib_complaints"], [])
+        self.assertEqual(self.second["glib_complaints"], [])
 
     def test_local_storage_survives_a_restart(self):
         self.assertIsNone(self.first["page"]["stored"])
@@ -221,8 +238,10 @@ class CloseTest(unittest.TestCase):
                     proc.kill()
                     proc.wait()
         took = time.monotonic() - closed
-        self.assertTrue(out.exists(), (home.root / "stderr.txt").read_text()[-2000:])
+        stderr = (home.root / "stderr.txt").read_text()
+        self.assertTrue(out.exists(), stderr[-2000:])
         self.assertEqual(proc.returncode, 0)
+        self.assertEqual(glib_complaints(stderr), [])
         print(f"exit {took:.2f} s after the window closed", file=sys.stderr)
         # The queued calls against the stalled peers would keep it for minutes (15 s and 10 s per
         # request, ten syncs queued); the bound leaves room for a busy machine's slow teardown.

@@ -1,8 +1,9 @@
 // Test relay: the core's start-up and dispatcher without the window, behind
-// POST /invoke on 127.0.0.1. Body {"cmd": ..., "args": {...}}; answer
-// {"ok":true,"value":...} or {"ok":false,"error":"..."}. Prints {"port": N}
-// once it listens; on SIGTERM closes the core as the window's close does and
-// stops.
+// POST /invoke on 127.0.0.1. The body is the page's message {"cmd": ..., "args":
+// {...}} and the answer its reply {"ok":true,"value":...} or
+// {"ok":false,"error":"..."}, both read and written by the bridge's own
+// functions (shell_core/bridge_message.hpp). Prints {"port": N} once it
+// listens; on SIGTERM closes the core as the window's close does and stops.
 #include <httplib.h>
 #include <pthread.h>
 
@@ -15,32 +16,19 @@
 #include <thread>
 
 #include "app/core.hpp"
-#include "common/json_writer.hpp"
+#include "shell_core/bridge_message.hpp"
 #include "tools/relay_settings.hpp"
 
 using namespace korvane;
 
 namespace {
 
-std::string envelope(const CommandReply& r) {
-  std::string out = r.ok ? "{\"ok\":true,\"value\":" : "{\"ok\":false,\"error\":";
-  if (r.ok)
-    out += r.text;
-  else
-    append_json_string(out, r.text);
-  out += "}";
-  return out;
-}
-
-CommandReply invoke(Core& core, const std::string& body) {
-  auto doc = parse_json(body);
-  if (!doc || doc->kind() != JsonValue::Kind::Object) return {false, "request body is not a JSON object"};
-  const JsonValue* cmd = doc->find("cmd");
-  if (cmd == nullptr || cmd->kind() != JsonValue::Kind::String) return {false, "request body has no \"cmd\" text"};
-  const JsonValue* args = doc->find("args");
+CommandReply invoke(Core& core, std::string_view body) {
+  auto call = shell::parse_bridge_message(body);
+  if (!call) return {false, std::move(call).error()};
   auto reply = std::make_shared<std::promise<CommandReply>>();
   auto answer = reply->get_future();
-  core.dispatch(cmd->str(), args ? *args : JsonValue(), [reply](CommandReply r) { reply->set_value(std::move(r)); });
+  core.dispatch(call->cmd, std::move(call->args), [reply](CommandReply r) { reply->set_value(std::move(r)); });
   return answer.get();
 }
 
@@ -70,7 +58,7 @@ int main(int argc, char** argv) {
   server.set_read_timeout(600, 0);
   server.set_write_timeout(600, 0);
   server.Post("/invoke", [&](const httplib::Request& req, httplib::Response& res) {
-    res.set_content(envelope(invoke(**core, req.body)), "application/json");
+    res.set_content(shell::reply_envelope(invoke(**core, req.body)), "application/json");
   });
   int port = config->port;
   if (port == 0) {

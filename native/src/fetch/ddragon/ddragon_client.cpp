@@ -20,9 +20,9 @@ SyncResult<T> fetch_document(const http::Client& client, const std::string& url)
 }  // namespace
 
 DdragonClient::DdragonClient(const Settings& settings)
-    : DdragonClient(
-          settings.static_data_base,
-          http::Client(public_service_options(settings, settings.static_data_timeout_s, kStaticDataConnectTimeoutS))) {}
+    : DdragonClient(settings.static_data_base,
+                    http::Client(public_service_options(settings, settings.static_data_timeout_s,
+                                                        settings.static_data_connect_timeout_s))) {}
 
 DdragonClient::DdragonClient(std::string base, http::Client client)
     : base_(std::move(base)), client_(std::move(client)) {}

@@ -16,14 +16,13 @@
 namespace korvane {
 
 inline constexpr const char* kFallbackVersion = "14.24.1";
-inline constexpr double kStaticDataConnectTimeoutS = 10;
 
 template <class T>
 using SyncResult = Result<T, SyncError>;
 
 class DdragonClient {
  public:
-  // The settings' base address and limit (connect limit 10 s).
+  // The settings' base address and limits.
   explicit DdragonClient(const Settings& settings);
   DdragonClient(std::string base, http::Client client);
 

@@ -31,7 +31,8 @@ ReadResult<MerakiSyncDocument> read_meraki_sync_document(std::string_view text) 
 }
 
 Result<MerakiSyncDocument, std::string> fetch_meraki_items(const Settings& settings) {
-  const http::Client client(public_service_options(settings, settings.community_timeout_s, kCommunityConnectTimeoutS));
+  const http::Client client(
+      public_service_options(settings, settings.community_timeout_s, settings.community_connect_timeout_s));
   return http::read_document<MerakiSyncDocument>(client.get(settings.community_base + kMerakiItemsPath),
                                                  kPublicDocument, read_meraki_sync_document)
       .transform_error(&http::DocumentError::message);

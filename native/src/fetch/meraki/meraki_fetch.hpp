@@ -17,7 +17,6 @@
 namespace korvane {
 
 inline constexpr const char* kMerakiItemsPath = "/riot/lol/resources/latest/en-US/items.json";
-inline constexpr double kCommunityConnectTimeoutS = 15;
 
 // Not removed, purchasable, and restricted to no champion.
 bool meraki_item_kept(const MerakiItem& record);
