@@ -33,8 +33,19 @@ export default defineConfig({
     emptyOutDir: true,
     target: "es2022",
     modulePreload: { polyfill: false },
+    // Every CommonJS module of the dependencies (React) is wrapped in a lazy require function only
+    // where a cycle or a conditional require needs one.
+    commonjsOptions: { strictRequires: "auto" },
     minify: "terser",
-    terserOptions: { module: true, toplevel: true, ecma: 2020, compress: { passes: 3, pure_getters: true, unsafe_arrows: true }, format: { comments: false } },
+    // hoist_vars gathers each function's `var`s into one statement; less inlining (inline: 1, no
+    // reduce_funcs) leaves the repeated shapes that Brotli compresses best.
+    terserOptions: {
+      module: true,
+      toplevel: true,
+      ecma: 2020,
+      compress: { passes: 3, pure_getters: true, unsafe_arrows: true, hoist_vars: true, inline: 1, reduce_funcs: false },
+      format: { comments: false },
+    },
     chunkSizeWarningLimit: 400,
   },
   test: {
