@@ -75,6 +75,12 @@ void on_script_done(GObject* source, GAsyncResult* result, gpointer data) {
   probe->report["height"] = gtk_widget_get_allocated_height(view);
   const gchar* uri = webkit_web_view_get_uri(probe->window->view());
   probe->report["uri"] = uri ? uri : "";
+  // WEBKIT_DISABLE_COMPOSITING_MODE=1 in the environment makes it "never".
+  const auto policy =
+      webkit_settings_get_hardware_acceleration_policy(webkit_web_view_get_settings(probe->window->view()));
+  probe->report["hardware_acceleration"] = policy == WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER    ? "never"
+                                           : policy == WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS ? "always"
+                                                                                                  : "on demand";
   if (const char* png = std::getenv("KORVANE_TEST_SNAPSHOT")) {
     probe->snapshot = png;
     webkit_web_view_get_snapshot(probe->window->view(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
@@ -118,12 +124,6 @@ void apply_test_settings(Settings& settings) {
 }
 
 void attach_test_probe(MainWindow& window) {
-  if (const char* policy = std::getenv("KORVANE_TEST_HARDWARE_ACCELERATION")) {
-    if (std::string_view(policy) != "never")
-      fail_setting("KORVANE_TEST_HARDWARE_ACCELERATION", "only \"never\" is known");
-    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(window.view()),
-                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  }
   const char* script_path = std::getenv("KORVANE_TEST_PROBE");
   const char* out_path = std::getenv("KORVANE_TEST_PROBE_OUT");
   if (!script_path || !out_path) return;

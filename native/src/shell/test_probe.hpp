@@ -23,8 +23,7 @@ void apply_test_settings(Settings& settings);
 // the window below its minimum, writes what it saw as JSON and closes the
 // window as the user does; with
 // KORVANE_TEST_SNAPSHOT (a .png path) it also saves a picture of the page.
-// KORVANE_TEST_HARDWARE_ACCELERATION=never sets the web view's hardware
-// acceleration policy to never (bench/idle_cpu.sh).
+// The report also names the web view's hardware-acceleration policy.
 void attach_test_probe(MainWindow& window);
 
 }  // namespace korvane::shell
