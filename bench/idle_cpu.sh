@@ -176,7 +176,7 @@ import json, sys
 report = json.load(open(sys.argv[1]))
 page, start, end = report["page"], int(sys.argv[2]), int(sys.argv[3])
 s = [x for x in page["samples"] if start - 3 <= x["t"] <= end - 3]
-print(f"policy {report['hardware_acceleration']}, window focused: {'/'.join(sorted({str(x['focused']).lower() for x in s}))}, shown: {all(x['shown'] for x in s)}, "
+print(f"policy {report['hardware_acceleration']}, window focused: {'/'.join(sorted({str(x['focused']).lower() for x in s}))}, shown: {str(all(x['shown'] for x in s)).lower()}, "
       f"animations running {min(x['running'] for x in s)}-{max(x['running'] for x in s)}, "
       f"paused {min(x['paused'] for x in s)}-{max(x['paused'] for x in s)}")
 EOF

@@ -279,7 +279,9 @@ class InactiveWindowTest(unittest.TestCase):
         env = home.env(KORVANE_TEST_PROBE=str(home.root / "inactive.js"), KORVANE_TEST_PROBE_OUT=str(out),
                        KORVANE_TEST_LOCKFILE=self.peers["lockfile"], KORVANE_TEST_LCU_ROOT_PEM=self.peers["ca"],
                        KORVANE_TEST_LIVE_ROOT_PEM=self.peers["ca"], KORVANE_TEST_LIVE_PORT=str(self.peers["live_port"]))
-        proc = subprocess.Popen([BINARY], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        err = open(home.root / "stderr.txt", "w")
+        self.addCleanup(err.close)
+        proc = subprocess.Popen([BINARY], env=env, stdout=subprocess.DEVNULL, stderr=err)
         try:
             # The start-up check and the probe's own: the probe has noted the active window.
             deadline = time.monotonic() + 90
@@ -289,7 +291,7 @@ class InactiveWindowTest(unittest.TestCase):
             focus = subprocess.Popen([FOCUS_WINDOW], stdout=subprocess.PIPE, text=True)
             try:
                 self.assertEqual(focus.stdout.readline(), "focused\n")
-                _, stderr = proc.communicate(timeout=90)
+                proc.wait(timeout=90)
             finally:
                 focus.kill()
                 focus.wait()
@@ -297,7 +299,7 @@ class InactiveWindowTest(unittest.TestCase):
             if proc.poll() is None:
                 proc.kill()
                 proc.wait()
-        self.assertTrue(out.exists(), stderr[-2000:])
+        self.assertTrue(out.exists(), (home.root / "stderr.txt").read_text()[-2000:])
         page = json.loads(out.read_text())["page"]
         active, inactive = page["active"], page["inactive"]
         self.assertEqual((active["focused"], active["tab"], active["lcu"]), (True, "Live Game", "LCU Connected"))
