@@ -3,6 +3,9 @@ import { createRoot } from "react-dom/client";
 import "./styles.css";
 import { App } from "./App";
 import { ModeProvider } from "./ModeProvider";
+import { trackWindowFocus } from "./windowFocus";
+
+trackWindowFocus();
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>

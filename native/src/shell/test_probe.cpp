@@ -2,11 +2,15 @@
 
 #include <gtk/gtk.h>
 
+#include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 #include "shell/glib_ptr.hpp"
 #include "shell/window.hpp"
@@ -71,6 +75,12 @@ void on_script_done(GObject* source, GAsyncResult* result, gpointer data) {
   probe->report["height"] = gtk_widget_get_allocated_height(view);
   const gchar* uri = webkit_web_view_get_uri(probe->window->view());
   probe->report["uri"] = uri ? uri : "";
+  // WEBKIT_DISABLE_COMPOSITING_MODE=1 in the environment makes it "never".
+  const auto policy =
+      webkit_settings_get_hardware_acceleration_policy(webkit_web_view_get_settings(probe->window->view()));
+  probe->report["hardware_acceleration"] = policy == WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER    ? "never"
+                                           : policy == WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS ? "always"
+                                                                                                  : "on demand";
   if (const char* png = std::getenv("KORVANE_TEST_SNAPSHOT")) {
     probe->snapshot = png;
     webkit_web_view_get_snapshot(probe->window->view(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
@@ -80,6 +90,18 @@ void on_script_done(GObject* source, GAsyncResult* result, gpointer data) {
   shrink(probe);
 }
 
+[[noreturn]] void fail_setting(const char* name, const std::string& problem) {
+  std::fprintf(stderr, "korvane: %s: %s\n", name, problem.c_str());
+  std::exit(2);
+}
+
+// A root setting names a file, as the relay's settings file does.
+std::string pem_file(const char* name, const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) fail_setting(name, std::string("cannot read ") + path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 }  // namespace
 
 void apply_test_settings(Settings& settings) {
@@ -87,6 +109,18 @@ void apply_test_settings(Settings& settings) {
   if (const char* base = std::getenv("KORVANE_TEST_STATIC_DATA_BASE")) settings.static_data_base = base;
   if (const char* base = std::getenv("KORVANE_TEST_COMMUNITY_BASE")) settings.community_base = base;
   if (const char* lockfile = std::getenv("KORVANE_TEST_LOCKFILE")) settings.lockfile_candidates = {lockfile};
+  if (const char* port = std::getenv("KORVANE_TEST_LIVE_PORT")) {
+    const std::string_view text(port);
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value <= 0 || value > 65535)
+      fail_setting("KORVANE_TEST_LIVE_PORT", "not a port number: " + std::string(text));
+    settings.live_port = value;
+  }
+  if (const char* pem = std::getenv("KORVANE_TEST_LIVE_ROOT_PEM"))
+    settings.live_root_pem = pem_file("KORVANE_TEST_LIVE_ROOT_PEM", pem);
+  if (const char* pem = std::getenv("KORVANE_TEST_LCU_ROOT_PEM"))
+    settings.lcu_root_pem = pem_file("KORVANE_TEST_LCU_ROOT_PEM", pem);
 }
 
 void attach_test_probe(MainWindow& window) {

@@ -12,7 +12,10 @@ class MainWindow;
 
 // KORVANE_TEST_PROJECT_DIR replaces the project folder that resources are found
 // from; KORVANE_TEST_STATIC_DATA_BASE and KORVANE_TEST_COMMUNITY_BASE the peers'
-// addresses, KORVANE_TEST_LOCKFILE the League client's lockfile paths.
+// addresses, KORVANE_TEST_LOCKFILE the League client's lockfile paths,
+// KORVANE_TEST_LIVE_PORT the game's port, KORVANE_TEST_LIVE_ROOT_PEM and
+// KORVANE_TEST_LCU_ROOT_PEM (files) the roots the game and the League client are
+// trusted by. A value it cannot use ends the process with status 2.
 void apply_test_settings(Settings& settings);
 
 // With KORVANE_TEST_PROBE (a file holding the body of an async script function)
@@ -20,6 +23,7 @@ void apply_test_settings(Settings& settings);
 // the window below its minimum, writes what it saw as JSON and closes the
 // window as the user does; with
 // KORVANE_TEST_SNAPSHOT (a .png path) it also saves a picture of the page.
+// The report also names the web view's hardware-acceleration policy.
 void attach_test_probe(MainWindow& window);
 
 }  // namespace korvane::shell

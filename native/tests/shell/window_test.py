@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Real-window test of the program's test build under an X server (xvfb-run).
 
-Usage: window_test.py <korvane_test_build> <tools dir>
+Usage: window_test.py <korvane_test_build> <tools dir> <korvane-fake-peers> <korvane-focus-window>
 Each run gets a temporary home, data and cache folder and a small generated model.
 """
 import json
@@ -14,9 +14,10 @@ import sys
 import tempfile
 import time
 import unittest
+import urllib.request
 from pathlib import Path
 
-BINARY = TOOLS = None
+BINARY = TOOLS = FAKE_PEERS = FOCUS_WINDOW = None
 
 PROBE = r"""
 const post = async (text) => JSON.parse(await window.webkit.messageHandlers.korvane.postMessage(text));
@@ -59,6 +60,27 @@ await new Promise((r) => setTimeout(r, 1000));
 return JSON.stringify({ fired: true });
 """
 
+# On the Live tab waiting for a game, with the League client connected: notes the
+# endless animations, asks for the game once more (the test then takes the focus away) and
+# notes them again once the window is inactive.
+INACTIVE_PROBE = r"""
+const wait = (ms) => new Promise((r) => setTimeout(r, ms));
+const until = async (f) => { for (let i = 0; i < 600 && !f(); i++) await wait(100); return f(); };
+const look = () => ({
+  focused: document.hasFocus(),
+  tab: document.querySelector(".tab-btn.active")?.textContent,
+  lcu: document.querySelector(".status-badge")?.textContent,
+  animations: document.getAnimations().filter((a) => a.effect.getTiming().iterations === Infinity)
+    .map((a) => [a.effect.target.className, a.playState]),
+  running: document.getAnimations().filter((a) => a.playState === "running").length,
+});
+await until(() => document.querySelector(".spinner-ring") &&
+                  document.querySelector(".status-badge")?.textContent === "LCU Connected");
+const active = look();
+await window.webkit.messageHandlers.korvane.postMessage(JSON.stringify({ cmd: "check_live_game", args: {} }));
+await until(() => !document.hasFocus());
+return JSON.stringify({ active, inactive: look() });
+"""
 
 # What GLib, GTK or WebKit write when the program misuses them, e.g.
 # "(korvane:1): GLib-GObject-WARNING **: ...: instance '0x1' has no handler with id '2'".
@@ -248,6 +270,64 @@ class CloseTest(unittest.TestCase):
         self.assertLess(took, 20.0)
 
 
+class InactiveWindowTest(unittest.TestCase):
+    """Behind another window the page holds its animations; the League client and the game are the fake peers."""
+
+    def control(self, path, body=None):
+        data = None if body is None else json.dumps(body).encode()
+        with urllib.request.urlopen(urllib.request.Request(self.peers["control"] + path, data=data)) as r:
+            return json.loads(r.read() or "null")
+
+    def test_animations_pause_when_another_window_takes_the_focus(self):
+        home = Home()
+        self.addCleanup(home.cleanup)
+        peers = subprocess.Popen([FAKE_PEERS], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.addCleanup(peers.wait)
+        self.addCleanup(peers.terminate)
+        self.peers = json.loads(peers.stdout.readline())
+        for peer, path, reply in [
+            ("lcu", "/lol-summoner/v1/current-summoner", {"json": {"displayName": "Tester", "summonerId": 1}}),
+            ("lcu", "/lol-champ-select/v1/session", {"status": 404, "json": {"message": "No active delegate"}}),
+            # The game's port answers, no game runs: the Live tab opens and waits.
+            ("live", "/liveclientdata/gamestats", {"status": 404, "json": {}}),
+            ("live", "/liveclientdata/allgamedata", {"status": 404, "json": {}}),
+        ]:
+            self.control("/script", {"peer": peer, "method": "GET", "path": path, "replies": [reply]})
+        (home.root / "inactive.js").write_text(INACTIVE_PROBE)
+        out = home.root / "inactive.json"
+        env = home.env(KORVANE_TEST_PROBE=str(home.root / "inactive.js"), KORVANE_TEST_PROBE_OUT=str(out),
+                       KORVANE_TEST_LOCKFILE=self.peers["lockfile"], KORVANE_TEST_LCU_ROOT_PEM=self.peers["ca"],
+                       KORVANE_TEST_LIVE_ROOT_PEM=self.peers["ca"], KORVANE_TEST_LIVE_PORT=str(self.peers["live_port"]))
+        err = open(home.root / "stderr.txt", "w")
+        self.addCleanup(err.close)
+        proc = subprocess.Popen([BINARY], env=env, stdout=subprocess.DEVNULL, stderr=err)
+        try:
+            # The start-up check and the probe's own: the probe has noted the active window.
+            deadline = time.monotonic() + 90
+            while (sum(r["path"] == "/liveclientdata/gamestats" for r in self.control("/requests?peer=live")) < 2
+                   and proc.poll() is None and time.monotonic() < deadline):
+                time.sleep(0.1)
+            focus = subprocess.Popen([FOCUS_WINDOW], stdout=subprocess.PIPE, text=True)
+            try:
+                self.assertEqual(focus.stdout.readline(), "focused\n")
+                proc.wait(timeout=90)
+            finally:
+                focus.kill()
+                focus.wait()
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+        self.assertTrue(out.exists(), (home.root / "stderr.txt").read_text()[-2000:])
+        page = json.loads(out.read_text())["page"]
+        active, inactive = page["active"], page["inactive"]
+        self.assertEqual((active["focused"], active["tab"], active["lcu"]), (True, "Live Game", "LCU Connected"))
+        self.assertEqual(active["animations"], [["spinner-ring", "running"]] * 3)
+        self.assertFalse(inactive["focused"])
+        self.assertEqual(inactive["animations"], [["spinner-ring", "paused"]] * 3)
+        self.assertEqual(inactive["running"], 0)
+
+
 if __name__ == "__main__":
-    BINARY, TOOLS = sys.argv[1], sys.argv[2]
+    BINARY, TOOLS, FAKE_PEERS, FOCUS_WINDOW = sys.argv[1:5]
     unittest.main(argv=sys.argv[:1], verbosity=2)

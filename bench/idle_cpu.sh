@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# CPU that the program takes while it waits beside the game: its test build in
+# the real window on a virtual X server, against korvane-fake-peers, in champion
+# select (Pre-Game tab), on the Live tab waiting for a game and on the Live tab
+# during a game; with the window active and with another window focused
+# (korvane-focus-window), with the web view's default hardware-acceleration
+# policy and with "never". Sums utime + stime of the program and all of its
+# descendants (the WebKit processes) over MEASURE_S seconds (default 60).
+#
+#   bench/idle_cpu.sh [build dir] [case ...]
+# A case is <state>:<focus>:<policy>, state champselect|waiting|game, focus
+# active|inactive, policy default|never; without cases it runs the inactive
+# window in each state and the active waiting Live tab with both policies.
+# Needs a build with KORVANE_TESTS (scripts/test makes one), Xvfb and python3
+# (scripts/setup installs them).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+shift || true
+cases=("$@")
+[ ${#cases[@]} -gt 0 ] || cases=(champselect:inactive:default waiting:inactive:default game:inactive:default
+  waiting:active:default waiting:active:never)
+measure_s=${MEASURE_S:-60}
+settle_s=12 # page load, the first League-client check and the first polls
+program=$build/korvane_test_build
+peers_bin=$build/native/korvane-fake-peers
+focus_bin=$build/native/korvane-focus-window
+for f in "$program" "$peers_bin" "$focus_bin"; do
+  [ -x "$f" ] || { echo "idle_cpu: $f missing; build with -DKORVANE_TESTS=ON" >&2; exit 1; }
+done
+for tool in Xvfb python3; do
+  command -v "$tool" >/dev/null || { echo "idle_cpu: needs $tool" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+display=:$((100 + RANDOM % 800))
+Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+xvfb_pid=$!
+pids+=("$xvfb_pid")
+for _ in $(seq 50); do [ -S "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+export DISPLAY=$display
+
+"$root/scripts/sample-data" >/dev/null
+
+"$peers_bin" >"$work/peers.json" 2>"$work/peers.err" &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/peers.json" ] && break; sleep 0.1; done
+peer() { python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))[sys.argv[2]])' "$work/peers.json" "$1"; }
+control=$(peer control)
+post() { python3 -c 'import sys, urllib.request as u; u.urlopen(u.Request(sys.argv[1], sys.argv[2].encode()))' "$control$1" "$2"; }
+script() { post /script "{\"peer\":\"$1\",\"method\":\"GET\",\"path\":\"$2\",\"replies\":[$3]}"; }
+
+# The League client runs throughout; champion select, the game's port and the
+# game follow the state.
+picking='{"localPlayerCellId":1,"myTeam":[{"cellId":1,"championId":21,"summonerId":11,"assignedPosition":"bottom"},
+  {"cellId":2,"championId":0,"summonerId":12,"assignedPosition":"utility"}],
+  "theirTeam":[{"cellId":6,"championId":0,"summonerId":0},{"cellId":7,"championId":0,"summonerId":0}],
+  "actions":[[{"actorCellId":1,"championId":21,"type":"pick","completed":false},
+  {"actorCellId":2,"type":"pick","completed":false}],[{"actorCellId":6,"type":"pick","completed":false}]]}'
+script_state() {
+  post /lockfile '{"present": true}'
+  script lcu /lol-summoner/v1/current-summoner '{"json": {"displayName": "Tester", "summonerId": 11}}'
+  case $1 in
+    champselect)
+      script lcu /lol-champ-select/v1/session "{\"json\": $picking}"
+      script live /liveclientdata/gamestats '{"hang": true}' # no game yet: the port is silent
+      script live /liveclientdata/allgamedata '{"hang": true}' ;;
+    waiting)
+      script lcu /lol-champ-select/v1/session '{"status": 404, "json": {"message": "No active delegate"}}'
+      script live /liveclientdata/gamestats '{"status": 404, "json": {}}'
+      script live /liveclientdata/allgamedata '{"status": 404, "json": {}}' ;;
+    game)
+      script lcu /lol-champ-select/v1/session '{"status": 404, "json": {"message": "No active delegate"}}'
+      script live /liveclientdata/gamestats '{"json": {"gameTime": 845.2}}'
+      script live /liveclientdata/allgamedata "{\"json\": $(cat "$root/ui/browser-tests/fixtures/e2e/allgamedata.json")}" ;;
+  esac
+}
+
+# utime + stime, in clock ticks, of a process and each of its descendants: one
+# "pid name ticks" line each, the name the program, web, network or other.
+tree_ticks() {
+  { cat /proc/[0-9]*/stat 2>/dev/null || true; } | awk -v root="$1" '{
+    pid = $1; rest = $0; sub(/^[0-9]+ \(.*\) /, "", rest); split(rest, f, " ")
+    parent[pid] = f[2]; ticks[pid] = f[12] + f[13]
+    name[pid] = pid == root ? "program" : /\(WebKitWebProces\)/ ? "web" : /\(WebKitNetworkPr\)/ ? "network" : "other"
+  } END {
+    inside[root] = 1
+    for (grew = 1; grew;) { grew = 0; for (p in parent) if (!(p in inside) && (parent[p] in inside)) { inside[p] = 1; grew = 1 } }
+    for (p in inside) print p, name[p], ticks[p]
+  }' | sort
+}
+hz=$(getconf CLK_TCK)
+
+# The page: opens the Live tab when the state asks for it, then every 5 s notes
+# the window's focus and what the animations do, until the run is over.
+probe_for() {
+  local selector=$2 hold=$3
+  cat <<EOF
+const wait = (ms) => new Promise((r) => setTimeout(r, ms));
+const until = async (f) => { for (let i = 0; i < 300 && !f(); i++) await wait(100); return Boolean(f()); };
+const started = performance.now();
+if ("$1" !== "champselect") {
+  await until(() => document.querySelector(".tab-btn"));
+  const live = [...document.querySelectorAll(".tab-btn")].find((b) => b.textContent.startsWith("Live Game"));
+  if (!live.classList.contains("active")) live.click();
+}
+await until(() => document.querySelector("$selector"));
+const samples = [];
+while (performance.now() - started < $hold * 1000) {
+  const states = document.getAnimations().map((a) => a.playState);
+  samples.push({ t: Math.round((performance.now() - started) / 1000), focused: document.hasFocus(),
+                 shown: Boolean(document.querySelector("$selector")),
+                 running: states.filter((s) => s === "running").length, paused: states.filter((s) => s === "paused").length });
+  await wait(5000);
+}
+return JSON.stringify({ samples });
+EOF
+}
+
+declare -A selector=([champselect]=".champion-slot.picking" [waiting]=".spinner-ring" [game]=".live-indicator")
+declare -A label=([champselect]="champion select (Pre-Game)" [waiting]="Live tab, waiting" [game]="Live tab, in a game")
+
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg); ${measure_s} s per case"
+for c in "${cases[@]}"; do
+  IFS=: read -r state focus policy <<<"$c"
+  [ -n "${selector[$state]:-}" ] && [[ $focus =~ ^(active|inactive)$ ]] && [[ $policy =~ ^(default|never)$ ]] ||
+    { echo "idle_cpu: unknown case $c" >&2; exit 1; }
+  script_state "$state"
+  home=$(mktemp -d -p "$work")
+  probe_for "$state" "${selector[$state]}" $((settle_s + 5 + measure_s + 5)) >"$home/probe.js"
+  env_extra=()
+  # WebKit's own switch: the web view's policy starts as "never" (the probe reports it).
+  [ "$policy" = never ] && env_extra+=(WEBKIT_DISABLE_COMPOSITING_MODE=1)
+  env HOME="$home" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" XDG_CONFIG_HOME="$home/config" \
+    KORVANE_TEST_LOCKFILE="$(peer lockfile)" KORVANE_TEST_LCU_ROOT_PEM="$(peer ca)" \
+    KORVANE_TEST_LIVE_ROOT_PEM="$(peer ca)" KORVANE_TEST_LIVE_PORT="$(peer live_port)" \
+    KORVANE_TEST_PROBE="$home/probe.js" KORVANE_TEST_PROBE_OUT="$home/probe.json" "${env_extra[@]}" \
+    "$program" >/dev/null 2>"$home/stderr" &
+  app_pid=$!
+  pids+=("$app_pid")
+  started=$(date +%s)
+  sleep "$settle_s"
+  focus_pid=
+  if [ "$focus" = inactive ]; then
+    coproc FOCUS { exec "$focus_bin"; }
+    focus_pid=$FOCUS_PID
+    pids+=("$focus_pid")
+    read -r -t 10 -u "${FOCUS[0]}" _ || { echo "idle_cpu: the focus window did not get the focus" >&2; exit 1; }
+  fi
+  sleep 5
+  from_s=$(($(date +%s) - started))
+  t0=$(date +%s%N)
+  tree_ticks "$app_pid" >"$home/ticks0"
+  tree_ticks "$xvfb_pid" >"$home/xvfb0"
+  sleep "$measure_s"
+  t1=$(date +%s%N)
+  tree_ticks "$app_pid" >"$home/ticks1"
+  tree_ticks "$xvfb_pid" >"$home/xvfb1"
+  to_s=$(($(date +%s) - started))
+  for _ in $(seq 300); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  kill "$app_pid" 2>/dev/null || true
+  wait "$app_pid" 2>/dev/null || true
+  if [ -n "$focus_pid" ]; then kill "$focus_pid"; wait "$focus_pid" 2>/dev/null || true; fi
+  [ -s "$home/probe.json" ] || { echo "idle_cpu: $c: no probe report" >&2; tail -20 "$home/stderr" >&2; exit 1; }
+  # What the page saw during the measurement (its clock starts a moment after the process).
+  seen=$(python3 - "$home/probe.json" "$from_s" "$to_s" <<'EOF'
+import json, sys
+report = json.load(open(sys.argv[1]))
+page, start, end = report["page"], int(sys.argv[2]), int(sys.argv[3])
+s = [x for x in page["samples"] if start - 3 <= x["t"] <= end - 3]
+print(f"policy {report['hardware_acceleration']}, window focused: {'/'.join(sorted({str(x['focused']).lower() for x in s}))}, shown: {str(all(x['shown'] for x in s)).lower()}, "
+      f"animations running {min(x['running'] for x in s)}-{max(x['running'] for x in s)}, "
+      f"paused {min(x['paused'] for x in s)}-{max(x['paused'] for x in s)}")
+EOF
+)
+  # A process that started during the measurement counts from zero, one that ended counts nothing.
+  join -a 2 -o 2.2,1.3,2.3 -e 0 "$home/ticks0" "$home/ticks1" >"$home/ticks"
+  join -a 2 -o 2.2,1.3,2.3 -e 0 "$home/xvfb0" "$home/xvfb1" | sed 's/^program /xvfb /' >>"$home/ticks"
+  awk -v hz="$hz" -v ns=$((t1 - t0)) -v what="${label[$state]}, $focus, $policy policy:" -v seen="$seen" '
+    { used[$1] += $3 - $2; if ($1 != "xvfb") total += $3 - $2 }
+    END { pc = 100 / hz / (ns / 1e9)
+      printf "%-50s %6.2f%% of one core (program %.2f%%, web %.2f%%, network %.2f%%, other %.2f%%; Xvfb %.2f%%)\n",
+        what, total * pc, used["program"] * pc, used["web"] * pc, used["network"] * pc, used["other"] * pc, used["xvfb"] * pc
+      printf "  %s\n", seen }' "$home/ticks"
+done
