@@ -1,20 +1,9 @@
 import { after, test } from "node:test";
 import assert from "node:assert/strict";
-import { closeBrowser, fx, openApp, until } from "./harness.mjs";
+import { closeBrowser, liveTable, member, openApp, until } from "./harness.mjs";
 
 after(closeBrowser);
 
-const member = (championId, isLocked, role = null) => ({ championId, summonerId: championId, isLocked, role });
-const live = {
-  check_live_game: { value: true },
-  poll_live_game: { value: fx("live-state.json") },
-  get_all_items: { value: fx("items.json") },
-  get_ml_recommendation: { value: fx("recommendation.json") },
-  check_adaptive_model_available: { value: false },
-  check_threat_recommender_available: { value: true },
-  get_threat_recommendation: { value: fx("threat-recommendation.json") },
-  get_threat_analysis: { value: fx("threat-analysis.json") },
-};
 // The screens that stay up while the player waits or plays, with the endless animations they show.
 const SCREENS = [
   {
@@ -23,7 +12,7 @@ const SCREENS = [
     open: (page) => page.getByRole("button", { name: "Live Game" }).click(),
     moving: [".spinner-ring"],
   },
-  { name: "Live tab in a game", table: live, moving: [".live-indicator", ".live-badge"] },
+  { name: "Live tab in a game", table: liveTable(), moving: [".live-indicator", ".live-badge"] },
   {
     name: "champion select",
     table: {

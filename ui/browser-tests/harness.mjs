@@ -126,6 +126,22 @@ export async function openApp({ table = {}, storage = {}, clock, paused = false,
 
 export const fx = (name) => JSON.parse(fixture(name));
 
+/** Scripted answers of a running game on the Live tab; `extra` replaces some of them. */
+export const liveTable = (extra = {}) => ({
+  check_live_game: { value: true },
+  poll_live_game: { value: fx("live-state.json") },
+  get_all_items: { value: fx("items.json") },
+  get_ml_recommendation: { value: fx("recommendation.json") },
+  check_adaptive_model_available: { value: false },
+  check_threat_recommender_available: { value: true },
+  get_threat_recommendation: { value: fx("threat-recommendation.json") },
+  get_threat_analysis: { value: fx("threat-analysis.json") },
+  ...extra,
+});
+
+/** A champion-select team member as poll_champ_select answers it. */
+export const member = (championId, isLocked, role = null) => ({ championId, summonerId: championId, isLocked, role });
+
 /** Waits in real time until `check` returns a truthy value (the page clock may be frozen). */
 export async function until(check, what = "condition", ms = 15000) {
   const end = Date.now() + ms;

@@ -1,21 +1,10 @@
 import { after, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { closeBrowser, fx, openApp, text, until } from "./harness.mjs";
+import { closeBrowser, fx, liveTable, openApp, text, until } from "./harness.mjs";
 
 after(closeBrowser);
 
 const connected = () => fx("live-state.json");
-const liveTable = (extra = {}) => ({
-  check_live_game: { value: true },
-  poll_live_game: { value: connected() },
-  get_all_items: { value: fx("items.json") },
-  get_ml_recommendation: { value: fx("recommendation.json") },
-  check_adaptive_model_available: { value: false },
-  check_threat_recommender_available: { value: true },
-  get_threat_recommendation: { value: fx("threat-recommendation.json") },
-  get_threat_analysis: { value: fx("threat-analysis.json") },
-  ...extra,
-});
 
 describe("live polling", () => {
   test("a live game at start opens the tab; polls every 2,000 ms until connected, then every 5,000 ms", async () => {

@@ -1,6 +1,6 @@
 import { after, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { closeBrowser, fx, openApp, text, until } from "./harness.mjs";
+import { closeBrowser, fx, member, openApp, text, until } from "./harness.mjs";
 
 after(closeBrowser);
 
@@ -291,7 +291,6 @@ describe("champion picker from the keyboard", () => {
 });
 
 describe("League-client mode", () => {
-  const member = (championId, isLocked, role = null) => ({ championId, summonerId: championId, isLocked, role });
   const select = (phase, enemies) => ({
     status: "connected",
     inChampSelect: true,

@@ -2,16 +2,15 @@
 
 #include <gtk/gtk.h>
 
-#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <string_view>
-#include <system_error>
 
+#include "common/decimal.hpp"
 #include "shell/glib_ptr.hpp"
 #include "shell/window.hpp"
 
@@ -110,12 +109,9 @@ void apply_test_settings(Settings& settings) {
   if (const char* base = std::getenv("KORVANE_TEST_COMMUNITY_BASE")) settings.community_base = base;
   if (const char* lockfile = std::getenv("KORVANE_TEST_LOCKFILE")) settings.lockfile_candidates = {lockfile};
   if (const char* port = std::getenv("KORVANE_TEST_LIVE_PORT")) {
-    const std::string_view text(port);
-    int value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value <= 0 || value > 65535)
-      fail_setting("KORVANE_TEST_LIVE_PORT", "not a port number: " + std::string(text));
-    settings.live_port = value;
+    auto value = parse_decimal<uint16_t>(port);
+    if (!value || *value == 0) fail_setting("KORVANE_TEST_LIVE_PORT", std::string("not a port number: ") + port);
+    settings.live_port = *value;
   }
   if (const char* pem = std::getenv("KORVANE_TEST_LIVE_ROOT_PEM"))
     settings.live_root_pem = pem_file("KORVANE_TEST_LIVE_ROOT_PEM", pem);
