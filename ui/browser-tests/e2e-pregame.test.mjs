@@ -33,10 +33,14 @@ test("the real core: catalogue sync, a pre-game build in both modes, the build's
   const paths = await page.locator(".build-item").count();
 
   // The community file's percentages are points; the catalogue and the tooltips show them as such.
+  // The item lookup is loaded again after the sync, and may reach the path after the build.
+  await until(() => page.locator(".build-item-name", { hasText: "Lord Dominik's Regards" }).count(), "named path");
   const tooltips = {};
   for (const entry of await page.locator(".build-item:has(.build-item-icon)").all()) {
+    const name = await entry.locator(".build-item-name").textContent();
     await entry.hover();
-    tooltips[await text(page, ".tooltip-name")] = await text(page, ".tooltip-stats");
+    await until(async () => (await text(page, ".tooltip-name")) === name, `tooltip of ${name}`);
+    tooltips[name] = await text(page, ".tooltip-stats");
   }
   assert.equal(tooltips["Lord Dominik's Regards"], "40 AD | 20% Crit");
   for (const [name, stats] of Object.entries(tooltips)) assert.equal(stats, TOOLTIP_STATS[name], name);
