@@ -65,7 +65,7 @@ export const DEFAULT_TABLE = {
 /**
  * Opens the bundle with a scripted bridge. Options: table (merged over the defaults), storage (local storage
  * entries set before load), clock (install the page clock at this time), paused (the installed clock stands still
- * but for runFor, for exact gaps), champions (false: the service fails).
+ * but for runFor, for exact gaps), champions (false: the service fails; a fixture name: that champion file).
  */
 export async function openApp({ table = {}, storage = {}, clock, paused = false, champions = true } = {}) {
   const b = await launch();
@@ -84,7 +84,8 @@ export async function openApp({ table = {}, storage = {}, clock, paused = false,
     const path = new URL(route.request().url()).pathname;
     if (!champions) return route.abort();
     if (path === "/api/versions.json") return route.fulfill({ body: fixture("versions.json"), contentType: "application/json" });
-    if (path.endsWith("/champion.json")) return route.fulfill({ body: fixture("champion.json"), contentType: "application/json" });
+    if (path.endsWith("/champion.json"))
+      return route.fulfill({ body: fixture(champions === true ? "champion.json" : champions), contentType: "application/json" });
     if (path.endsWith(".png")) return route.fulfill({ body: PNG, contentType: "image/png" });
     return route.fulfill({ status: 404, body: "" });
   });

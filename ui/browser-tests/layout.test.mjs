@@ -172,35 +172,67 @@ describe("layout", () => {
     await post.close();
   });
 
-  test('League-client mode, ban and pick: the own slot\'s "Picking..." ends before its "YOU" badge', async () => {
-    // What poll_champ_select answers for a custom game's session during ban and pick: the player alone, nothing picked.
-    const app = await openApp({
+  test('the own slot shows long names and "Picking..." whole, clear of the "YOU" badge that closes it, in both modes', async () => {
+    const LONG = [
+      [21, "Miss Fortune"],
+      [888, "Renata Glasc"],
+      [20, "Nunu & Willump"],
+    ];
+    /** At each size: the own slot's name unclipped on at most two lines, and its badge after the text, inside the entry. */
+    async function ownSlotReads(page, name, mode) {
+      const slot = page.locator(".ally-panel .champion-slot.you");
+      await until(() => slot.locator(".champion-slot-name").textContent().then((t) => t === name), name);
+      for (const [width, height] of SIZES) {
+        await page.setViewportSize({ width, height });
+        const m = await slot.evaluate((s) => {
+          const name = s.querySelector(".champion-slot-name");
+          const range = document.createRange();
+          range.selectNodeContents(name);
+          const lines = [...range.getClientRects()];
+          const [box, info, badge, entry] = [name, s.querySelector(".champion-slot-info"), s.querySelector(".you-badge"), s].map((e) => e.getBoundingClientRect());
+          const within = (a, b) => a.left >= b.left - 0.5 && a.right <= b.right + 0.5 && a.top >= b.top - 0.5 && a.bottom <= b.bottom + 0.5;
+          const overlap = (a, b) => a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5;
+          return {
+            whole: name.scrollWidth <= name.clientWidth && lines.every((l) => within(l, box)),
+            lines: new Set(lines.map((l) => Math.round(l.top))).size,
+            clear: !overlap(info, badge),
+            after: lines.every((l) => badge.top >= l.bottom - 0.5 || badge.left >= l.right - 0.5),
+            inside: within(badge, entry) && within(box, entry),
+          };
+        });
+        assert.deepEqual(m, { whole: true, lines: m.lines, clear: true, after: true, inside: true }, `${name}, ${mode}, ${width}×${height}`);
+        assert.ok(m.lines <= 2, `${name} on ${m.lines} lines, ${mode}, ${width}×${height}`);
+      }
+    }
+
+    // What poll_champ_select answers for a custom game's session during ban and pick: the player alone, nothing picked yet.
+    const session = fx("champ-select-ban-pick.json");
+    const client = await openApp({
+      champions: "champions-169.json",
       table: {
         check_lcu_available: { value: true },
         connect_to_lcu: { value: { connected: true, summoner_name: "Tester", error: null } },
-        poll_champ_select: { value: fx("champ-select-ban-pick.json") },
+        poll_champ_select: { value: session },
       },
     });
-    const slot = app.page.locator(".ally-panel .champion-slot.you");
-    await until(() => slot.count(), "own slot");
-    for (const [width, height] of SIZES) {
-      await app.page.setViewportSize({ width, height });
-      const m = await slot.evaluate((s) => {
-        const name = s.querySelector(".champion-slot-name");
-        const text = document.createRange();
-        text.selectNodeContents(name);
-        const css = getComputedStyle(name);
-        const clipped = css.overflowX !== "visible";
-        // The painted end of the name: its box when it clips its text, else the farther of box and text.
-        const right = clipped ? name.getBoundingClientRect().right : Math.max(name.getBoundingClientRect().right, text.getBoundingClientRect().right);
-        return { text: name.textContent, right, badge: s.querySelector(".you-badge").getBoundingClientRect().left, cut: name.scrollWidth > name.clientWidth, clipped, overflow: css.textOverflow };
-      });
-      const where = `at ${width}×${height}`;
-      assert.equal(m.text, "Picking...");
-      assert.ok(m.right <= m.badge, `the name ends at ${m.right} px, the badge begins at ${m.badge} px ${where}`);
-      if (m.cut) assert.ok(m.clipped && m.overflow === "ellipsis", "a cut name ends in an ellipsis " + where);
+    await ownSlotReads(client.page, "Picking...", "client");
+    for (const [key, name] of LONG) {
+      await client.script({ poll_champ_select: { value: { ...session, myChampion: { ...session.myChampion, championId: key } } } });
+      await ownSlotReads(client.page, name, "client");
     }
-    await app.close();
+    await client.close();
+
+    const manual = await openApp({ champions: "champions-169.json" });
+    const input = manual.page.getByRole("combobox", { name: "Your champion" });
+    for (const [, name] of LONG) {
+      if (name !== "Miss Fortune") {
+        await manual.page.locator(".recommendations-panel .champion-select-clear").click();
+        await input.fill(name);
+        await manual.page.locator(".champion-select-option", { hasText: name }).click();
+      }
+      await ownSlotReads(manual.page, name, "manual");
+    }
+    await manual.close();
   });
 
   test("Post-Game: every build-path slot is 48 × 48 px, the icon 36 px", async () => {

@@ -202,12 +202,12 @@ describe("manual recommendation", () => {
 });
 
 describe("champion picker from the keyboard", () => {
-  /** The app with the "Your Champion" picker emptied; its input is the page's first combobox. */
-  async function emptyPicker() {
-    const app = await openApp();
+  /** The app with the "Your Champion" picker emptied; clearing leaves the focus in its input. */
+  async function emptyPicker(options) {
+    const app = await openApp(options);
     await until(() => app.page.locator(".champion-select-clear").count().then((n) => n === 6), "default picks");
-    await app.page.locator(".recommendations-panel .champion-select-clear").click();
-    return { app, input: app.page.getByRole("combobox").first() };
+    await app.page.getByRole("button", { name: "Clear Your champion: Miss Fortune" }).click();
+    return { app, input: app.page.getByRole("combobox", { name: "Your champion" }) };
   }
   /** What a screen reader is told: the input's combobox states and the options of the list it controls. */
   const announced = (input) =>
@@ -223,24 +223,42 @@ describe("champion picker from the keyboard", () => {
         active: active && (document.getElementById(active)?.textContent ?? "no such element"),
       };
     });
+  /** The highlighted option's name when the list's scroll box shows all of it, else null. */
+  const seenHighlight = (page) =>
+    page.evaluate(() => {
+      const box = document.querySelector(".champion-select-dropdown")?.getBoundingClientRect();
+      const option = document.querySelector(".champion-select-option.active");
+      const r = option?.getBoundingClientRect();
+      return r && r.top >= box.top && r.bottom <= box.bottom ? option.textContent : null;
+    });
   const picked = (app) => text(app.page, ".ally-panel .champion-slot-name");
+  const focused = (locator) => locator.evaluate((e) => e === document.activeElement);
 
-  test("Enter picks the first match; the arrows move the highlight, which Enter picks", async () => {
+  test("the option Enter picks is highlighted as the query changes, the arrows move on from it, the focus stays in the slot", async () => {
     const { app, input } = await emptyPicker();
-    await input.click();
+    assert.ok(await focused(input), "clearing leaves the focus in the slot");
     await input.pressSequentially("ka");
-    assert.deepEqual(await announced(input), { expanded: "true", list: "listbox", options: ["Kai'Sa"], selected: [], active: null });
+    assert.deepEqual(await announced(input), { expanded: "true", list: "listbox", options: ["Kai'Sa"], selected: ["Kai'Sa"], active: "Kai'Sa" });
     await input.press("Enter");
     assert.equal(await picked(app), "Kai'Sa");
-    assert.equal(await text(app.page, ".recommendations-panel .champion-select-selected span"), "Kai'Sa");
+    assert.ok(await focused(app.page.getByRole("button", { name: "Clear Your champion: Kai'Sa" })), "the focus on the pick's clear button");
 
-    await app.page.locator(".recommendations-panel .champion-select-clear").click();
-    await input.click();
+    // Cleared from the keyboard, then tabbed out and back into the empty picker: Enter picks nothing.
+    await app.page.keyboard.press("Enter");
+    assert.ok(await focused(input), "the focus back in the input");
+    await input.press("Tab");
+    await app.page.keyboard.press("Shift+Tab");
+    assert.equal((await announced(input)).options.length, 10);
+    assert.equal((await announced(input)).active, null);
+    await input.press("Enter");
+    assert.equal(await input.inputValue(), "");
+    assert.equal(await app.page.locator(".ally-panel .champion-slot").count(), 0, "nothing picked");
+
     await input.pressSequentially("in");
     const highlight = (name) => ({ expanded: "true", list: "listbox", options: ["Jinx", "Lee Sin"], selected: [name], active: name });
-    // Down from none to the first, on to the last, round to the first; up from the first round to the last.
+    // No name starts with "in" nor has a word that does: the first match, then on to the last, round to the first and back.
+    assert.deepEqual(await announced(input), highlight("Jinx"));
     for (const [key, name] of [
-      ["ArrowDown", "Jinx"],
       ["ArrowDown", "Lee Sin"],
       ["ArrowDown", "Jinx"],
       ["ArrowUp", "Lee Sin"],
@@ -255,37 +273,109 @@ describe("champion picker from the keyboard", () => {
     await app.close();
   });
 
-  test("Escape closes the list and keeps the query, Tab leaves the field, a click picks what it clicks", async () => {
+  test("with the publisher's full list Enter picks the name typed, which the list shows highlighted", async () => {
+    const { app, input } = await emptyPicker({ champions: "champions-169.json" });
+    for (const [query, name] of [
+      ["Vi", "Vi"],
+      ["ka", "Kai'Sa"],
+      ["kal", "Kalista"],
+      ["ren", "Renata Glasc"],
+      ["sh", "Shaco"],
+      ["ma", "Malphite"],
+      ["yi", "Master Yi"],
+      // Equal but for case, spaces and punctuation, though no name contains the query.
+      ["kaisa", "Kai'Sa"],
+      ["nunu willump", "Nunu & Willump"],
+      // The 41st match: shown in the tenth place, scrolled to.
+      ["s", "Samira"],
+    ]) {
+      await input.pressSequentially(query);
+      assert.equal(await seenHighlight(app.page), name, query);
+      assert.equal((await announced(input)).active, name, query);
+      await input.press("Enter");
+      assert.equal(await picked(app), name, query);
+      await app.page.keyboard.press("Enter");
+      assert.ok(await focused(input), "cleared, back in the input: " + query);
+    }
+    await input.pressSequentially("s");
+    const { options } = await announced(input);
+    assert.deepEqual([options.length, options.at(-1)], [10, "Samira"]);
+    assert.equal(await text(app.page, ".champion-select-more"), "+41 more...");
+    assert.deepEqual(app.errors, []);
+    await app.close();
+  });
+
+  test("each picker, its list and its clear button say their slot", async () => {
+    const app = await openApp();
+    await until(() => app.page.locator(".champion-select-clear").count().then((n) => n === 6), "default picks");
+    const slots = ["Your champion", "Top", "Jungle", "Mid", "Bottom", "Support"];
+    const picks = ["Miss Fortune", "Darius", "Lee Sin", "Syndra", "Jinx", "Nautilus"];
+    for (const [i, slot] of slots.entries()) await app.page.getByRole("button", { name: `Clear ${slot}: ${picks[i]}`, exact: true }).click();
+    for (const slot of slots) assert.equal(await app.page.getByRole("combobox", { name: slot, exact: true }).count(), 1, slot);
+    await app.page.getByRole("combobox", { name: "Support", exact: true }).click();
+    assert.equal(await app.page.getByRole("listbox", { name: "Champions for Support", exact: true }).count(), 1);
+    await app.close();
+  });
+
+  test("Escape closes the list and keeps the query, Tab closes it and leaves the field, a click picks what it clicks", async () => {
     const { app, input } = await emptyPicker();
-    await input.click();
     await input.pressSequentially("ka");
     await input.press("Tab");
-    assert.ok(await app.page.locator(".role-select select").evaluate((e) => e === document.activeElement), "focus on the role");
+    assert.ok(await focused(app.page.locator(".role-select select")), "focus on the role");
     assert.equal(await input.inputValue(), "ka", "Tab picks nothing");
+    assert.equal(await app.page.locator(".champion-select-dropdown").count(), 0);
 
     await input.fill("");
     await input.pressSequentially("a");
     await input.press("ArrowDown");
-    assert.equal((await announced(input)).active, "Aatrox");
+    assert.equal((await announced(input)).active, "Darius", "on from the highlighted Aatrox");
     await input.press("Escape");
     assert.deepEqual(await announced(input), { expanded: "false", list: null, options: [], selected: [], active: null });
     assert.equal(await input.inputValue(), "a");
-    assert.equal(await app.page.locator(".champion-select-dropdown").count(), 0);
     await input.press("Enter");
     assert.equal(await input.inputValue(), "a", "Enter on a closed list picks nothing");
-    // ArrowDown opens it again, with nothing highlighted.
+    // ArrowDown opens it again, on the option Enter picks.
     await input.press("ArrowDown");
     assert.deepEqual(await announced(input), {
       expanded: "true",
       list: "listbox",
       options: ["Aatrox", "Darius", "Kai'Sa", "Nautilus", "Syndra"],
-      selected: [],
-      active: null,
+      selected: ["Aatrox"],
+      active: "Aatrox",
     });
     // The mouse is blind to the keyboard's highlight.
     await input.press("ArrowDown");
     await app.page.locator(".champion-select-option", { hasText: "Syndra" }).click();
     assert.equal(await picked(app), "Syndra");
+    assert.ok(await focused(app.page.getByRole("button", { name: "Clear Your champion: Syndra" })), "the focus stays in the slot");
+
+    // Cleared, the slot keeps the focus with its list closed; opened, the list covers the next slot, whose clear button Tab reaches.
+    await app.page.getByRole("button", { name: "Clear Top: Darius" }).click();
+    const top = app.page.getByRole("combobox", { name: "Top" });
+    assert.ok(await focused(top));
+    assert.equal(await app.page.locator(".champion-select-dropdown").count(), 0);
+    await top.click();
+    assert.equal(await app.page.locator(".champion-select-dropdown").count(), 1);
+    await app.page.keyboard.press("Tab");
+    assert.equal(await app.page.locator(".champion-select-dropdown").count(), 0);
+    assert.ok(await focused(app.page.getByRole("button", { name: "Clear Jungle: Lee Sin" })));
+    await app.close();
+  });
+
+  test("keys an input method takes while composing leave the list alone", async () => {
+    const { app, input } = await emptyPicker();
+    await input.pressSequentially("k");
+    const ime = await app.context.newCDPSession(app.page);
+    await ime.send("Input.imeSetComposition", { text: "a", selectionStart: 1, selectionEnd: 1 });
+    const before = await announced(input);
+    assert.equal(before.active, "Kai'Sa");
+    for (const key of ["ArrowDown", "Enter", "Escape"]) {
+      await app.page.keyboard.press(key);
+      assert.deepEqual(await announced(input), before, key);
+    }
+    await ime.send("Input.insertText", { text: "a" });
+    await input.press("Enter");
+    assert.equal(await picked(app), "Kai'Sa");
     await app.close();
   });
 });

@@ -26,6 +26,41 @@ export function matchChampions(champions: ChampionInfo[], query: string): Champi
   return champions.filter((c) => c.name.toLowerCase().includes(q));
 }
 
+const NOT_WORD = /[^\p{L}\p{N}]+/u;
+const folded = (s: string) => s.toLowerCase().split(NOT_WORD).join("");
+
+/**
+ * The champion Enter picks for a query, null for an empty one: the name equal to it but for case, spaces and
+ * punctuation ("kaisa" is Kai'Sa), else the first match that starts with it, else the first with a word that
+ * starts with it ("yi" is Master Yi), else the first match.
+ */
+export function bestChampion(champions: ChampionInfo[], query: string, matches = matchChampions(champions, query)): ChampionInfo | null {
+  if (!query) return null;
+  const q = query.toLowerCase();
+  const key = folded(query);
+  const lower = (c: ChampionInfo) => c.name.toLowerCase();
+  return (
+    (key ? champions.find((c) => folded(c.name) === key) : undefined) ??
+    matches.find((c) => lower(c).startsWith(q)) ??
+    matches.find((c) => lower(c).split(NOT_WORD).some((w) => w.startsWith(q))) ??
+    matches[0] ??
+    null
+  );
+}
+
+/**
+ * What the picker lists for a query: the first 10 matches, the best in the last place when it is not among them,
+ * its index (-1 for none), and how many matches are left out.
+ */
+export function pickerOptions(champions: ChampionInfo[], query: string): { options: ChampionInfo[]; best: number; more: number } {
+  const matches = matchChampions(champions, query);
+  const best = bestChampion(champions, query, matches);
+  const options = matches.slice(0, 10);
+  if (best && !options.includes(best)) options.splice(9, 1, best);
+  const listed = options.filter((c) => matches.includes(c)).length;
+  return { options, best: best ? options.indexOf(best) : -1, more: matches.length - listed };
+}
+
 export function phaseIndex(phase: string | undefined): number {
   return ({ banning: 0, picking: 1, finalizing: 2, complete: 3 } as Record<string, number>)[phase ?? ""] ?? 0;
 }

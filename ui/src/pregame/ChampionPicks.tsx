@@ -1,11 +1,12 @@
 import { type KeyboardEvent, useEffect, useId, useRef, useState } from "react";
 import type { ChampionInfo } from "../lib/types";
-import { matchChampions } from "../lib/pregameLogic";
+import { pickerOptions } from "../lib/pregameLogic";
 import { championIconUrl, championImageName } from "../lib/staticData";
 import { cx } from "../lib/classNames";
 
 export function ChampionSearch({
   label,
+  accessibleName,
   champions,
   value,
   onChange,
@@ -13,6 +14,8 @@ export function ChampionSearch({
   compact = false,
 }: {
   label: string;
+  /** The slot's name for assistive technology when there is no label. */
+  accessibleName?: string;
   champions: ChampionInfo[];
   value: ChampionInfo | null;
   onChange: (c: ChampionInfo | null) => void;
@@ -21,46 +24,76 @@ export function ChampionSearch({
 }) {
   const [query, setQuery] = useState("");
   const [open, setOpen] = useState(false);
-  // The keyboard's highlighted option, an index into the shown matches; -1 for none.
-  const [active, setActive] = useState(-1);
+  // The option the arrows moved the highlight to; null while it follows the best match.
+  const [moved, setMoved] = useState<number | null>(null);
   const root = useRef<HTMLDivElement>(null);
+  const list = useRef<HTMLDivElement>(null);
+  const input = useRef<HTMLInputElement>(null);
+  const clear = useRef<HTMLButtonElement>(null);
+  // Set by a pick or a clear from this picker, so that the focus stays in the slot once it has rendered; that
+  // focus opens no list, which would cover the next slot.
+  const refocus = useRef(false);
+  const quietFocus = useRef(false);
   const id = useId();
+  const name = label || accessibleName;
 
   useEffect(() => {
     const close = (e: MouseEvent) => {
       if (root.current && !root.current.contains(e.target as Node)) {
         setOpen(false);
-        setActive(-1);
+        setMoved(null);
       }
     };
     document.addEventListener("mousedown", close);
     return () => document.removeEventListener("mousedown", close);
   }, []);
 
-  const matches = matchChampions(champions, query);
-  const shown = matches.slice(0, 10);
-  const listShown = open && !value && matches.length > 0;
+  const { options, best, more } = pickerOptions(champions, query);
+  const listShown = open && !value && options.length > 0;
+  const active = moved ?? best;
   const optionId = (i: number) => id + i;
   const show = (on: boolean) => {
     setOpen(on);
-    setActive(-1);
+    setMoved(null);
   };
 
   const choose = (c: ChampionInfo | null) => {
+    refocus.current = true;
     onChange(c);
     setQuery("");
     show(false);
   };
 
-  // The arrows open the list, then move the highlight round it; Enter picks the highlighted option or the first.
+  useEffect(() => {
+    if (!refocus.current) return;
+    refocus.current = false;
+    quietFocus.current = true;
+    (clear.current ?? input.current)?.focus();
+    quietFocus.current = false;
+  }, [value]);
+
+  // Scrolls the list alone, never the page, to the highlighted option.
+  useEffect(() => {
+    const box = list.current;
+    const option = box?.querySelectorAll<HTMLElement>('[role="option"]')[active];
+    if (!box || !option) return;
+    if (option.offsetTop < box.scrollTop) box.scrollTop = option.offsetTop;
+    else if (option.offsetTop + option.offsetHeight > box.scrollTop + box.clientHeight)
+      box.scrollTop = option.offsetTop + option.offsetHeight - box.clientHeight;
+  }, [active, listShown, query]);
+
+  // The arrows open the list, then move the highlight round it; Enter picks the highlighted option; Tab closes the list.
   const onKeyDown = (e: KeyboardEvent<HTMLInputElement>) => {
+    // An input method's keys compose text (229 where the key event comes after the composition's end).
+    if (e.nativeEvent.isComposing || e.keyCode === 229) return;
     const arrow = e.key === "ArrowDown" ? 1 : e.key === "ArrowUp" ? -1 : 0;
-    if (arrow && !listShown) setOpen(true);
-    else if (arrow) {
-      const next = arrow > 0 ? (active + 1) % shown.length : (active > 0 ? active : shown.length) - 1;
-      setActive(next);
-      document.getElementById(optionId(next))?.scrollIntoView?.({ block: "nearest" });
-    } else if (listShown && e.key === "Enter") choose(shown[active] ?? shown[0]);
+    if (e.key === "Tab") {
+      show(false);
+      return;
+    }
+    if (arrow && !listShown) show(true);
+    else if (arrow) setMoved(arrow > 0 ? (active + 1) % options.length : (active > 0 ? active : options.length) - 1);
+    else if (listShown && e.key === "Enter" && active >= 0) choose(options[active]);
     else if (listShown && e.key === "Escape") show(false);
     else return;
     e.preventDefault();
@@ -68,20 +101,32 @@ export function ChampionSearch({
 
   return (
     <div className={cx("champion-select", compact && "compact")} ref={root}>
-      {label && <label className="champion-select-label">{label}</label>}
+      {label && (
+        <label className="champion-select-label" htmlFor={id + "input"}>
+          {label}
+        </label>
+      )}
       {value ? (
         <div className="champion-select-selected">
           <span>{value.name}</span>
           {!disabled && (
-            <button className="champion-select-clear" onClick={() => choose(null)}>
+            <button
+              ref={clear}
+              className="champion-select-clear"
+              aria-label={name ? `Clear ${name}: ${value.name}` : `Clear ${value.name}`}
+              onClick={() => choose(null)}
+            >
               ×
             </button>
           )}
         </div>
       ) : (
         <input
+          ref={input}
+          id={id + "input"}
           className="champion-select-input"
           placeholder="Search champion..."
+          aria-label={label ? undefined : accessibleName}
           autoComplete="off"
           autoCorrect="off"
           autoCapitalize="off"
@@ -97,14 +142,15 @@ export function ChampionSearch({
             setQuery(e.target.value);
             show(true);
           }}
-          onFocus={() => setOpen(true)}
+          onFocus={() => quietFocus.current || setOpen(true)}
+          onMouseDown={() => setOpen(true)}
           onKeyDown={onKeyDown}
         />
       )}
       {listShown && (
-        <div className="champion-select-dropdown">
-          <div role="listbox" id={id}>
-            {shown.map((c, i) => (
+        <div className="champion-select-dropdown" ref={list}>
+          <div role="listbox" id={id} aria-label={name ? `Champions for ${name}` : "Champions"}>
+            {options.map((c, i) => (
               <div
                 key={c.id}
                 id={optionId(i)}
@@ -117,7 +163,7 @@ export function ChampionSearch({
               </div>
             ))}
           </div>
-          {matches.length > 10 && <div className="champion-select-more">+{matches.length - 10} more...</div>}
+          {more > 0 && <div className="champion-select-more">+{more} more...</div>}
         </div>
       )}
     </div>

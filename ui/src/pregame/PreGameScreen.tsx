@@ -92,6 +92,7 @@ export function PreGameScreen(p: PreGameProps) {
               <div className="your-champion-search">
                 <ChampionSearch
                   label=""
+                  accessibleName="Your champion"
                   champions={p.champions}
                   value={myChampion}
                   onChange={p.pregame.setMyChampion}

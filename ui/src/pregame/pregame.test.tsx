@@ -4,7 +4,7 @@ import { ChampionSearch } from "./ChampionPicks";
 import { ChampSelectTracker } from "./ChampSelectTracker";
 import { RuneRecommendationCard, SummonerRecommendationCard } from "./RuneCards";
 import { WhyModePanel } from "./WhyModePanel";
-import { autoRecommendationRequest, teamMembers } from "../lib/pregameLogic";
+import { autoRecommendationRequest, bestChampion, pickerOptions, teamMembers } from "../lib/pregameLogic";
 import type { ChampSelectMember, ChampSelectState, MlRecommendation, RuneRecommendation } from "../lib/records";
 import type { ChampionInfo } from "../lib/types";
 
@@ -34,6 +34,36 @@ describe("champion picker", () => {
     expect(document.querySelector(".champion-select-more")?.textContent ?? null).toBe(more);
     fireEvent.mouseDown(document.body);
     expect(document.querySelector(".champion-select-dropdown")).toBeNull();
+  });
+});
+
+describe("the champion Enter picks", () => {
+  const named = (...names: string[]): ChampionInfo[] => names.map((name, i) => ({ id: `C${i}`, key: i + 1, name }));
+  const list = named("Akali", "Anivia", "Kai'Sa", "Kalista", "Master Yi", "Nunu & Willump", "Sivir", "Vi", "Viego");
+
+  it.each([
+    ["an equal name before earlier ones that contain it", "Vi", "Vi"],
+    ["the first that starts with it", "vie", "Viego"],
+    ["a start before an earlier name that contains it", "ka", "Kai'Sa"],
+    ["a word's start", "yi", "Master Yi"],
+    ["a word's start after punctuation", "will", "Nunu & Willump"],
+    ["else the first match", "li", "Akali"],
+    ["equal but for case and punctuation, though not a match", "KAISA", "Kai'Sa"],
+    ["equal but for spaces and punctuation", "nunu willump", "Nunu & Willump"],
+    ["none for an empty query", "", null],
+    ["none without a match", "xyz", null],
+  ])("%s: %s picks %s", (_n, query, name) => {
+    expect(bestChampion(list, query)?.name ?? null).toBe(name);
+  });
+
+  it.each([
+    ["a best match after the tenth takes the tenth place", [...champs(11), ...named("Amp")], "amp", 10, 9, 2],
+    ["a best match outside the matches is added", list, "kaisa", 1, 0, 0],
+    ["an empty query highlights nothing", list, "", 9, -1, 0],
+  ])("%s", (_n, champions, query, shown, best, more) => {
+    const r = pickerOptions(champions, query);
+    expect([r.options.length, r.best, r.more]).toEqual([shown, best, more]);
+    if (best >= 0) expect(r.options[best]).toBe(bestChampion(champions, query));
   });
 });
 
