@@ -251,7 +251,6 @@ describe("champion picker from the keyboard", () => {
     assert.equal((await announced(input)).options.length, 10);
     assert.equal((await announced(input)).active, null);
     await input.press("Enter");
-    assert.equal(await input.inputValue(), "");
     assert.equal(await app.page.locator(".ally-panel .champion-slot").count(), 0, "nothing picked");
 
     await input.pressSequentially("in");

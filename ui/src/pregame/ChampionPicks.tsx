@@ -50,7 +50,7 @@ export function ChampionSearch({
 
   const { options, best, more } = pickerOptions(champions, query);
   const listShown = open && !value && options.length > 0;
-  const active = moved ?? best;
+  const active = moved !== null && moved < options.length ? moved : best;
   const optionId = (i: number) => id + i;
   const show = (on: boolean) => {
     setOpen(on);
@@ -84,13 +84,13 @@ export function ChampionSearch({
 
   // The arrows open the list, then move the highlight round it; Enter picks the highlighted option; Tab closes the list.
   const onKeyDown = (e: KeyboardEvent<HTMLInputElement>) => {
-    // An input method's keys compose text (229 where the key event comes after the composition's end).
+    // Keys an input method takes are its own (code 229 where the engine sends its last key after the composition ends).
     if (e.nativeEvent.isComposing || e.keyCode === 229) return;
-    const arrow = e.key === "ArrowDown" ? 1 : e.key === "ArrowUp" ? -1 : 0;
     if (e.key === "Tab") {
       show(false);
       return;
     }
+    const arrow = e.key === "ArrowDown" ? 1 : e.key === "ArrowUp" ? -1 : 0;
     if (arrow && !listShown) show(true);
     else if (arrow) setMoved(arrow > 0 ? (active + 1) % options.length : (active > 0 ? active : options.length) - 1);
     else if (listShown && e.key === "Enter" && active >= 0) choose(options[active]);
