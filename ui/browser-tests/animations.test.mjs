@@ -72,7 +72,7 @@ const setFocus = (page, focused) =>
     window.dispatchEvent(new Event(f ? "focus" : "blur"));
   }, focused);
 
-test("an inactive window holds every animation; the active one runs them again", async () => {
+test("an inactive window holds every endless animation; the active one runs them again", async () => {
   for (const screen of SCREENS) {
     const app = await openApp({ table: screen.table });
     await screen.open?.(app.page);
@@ -161,9 +161,11 @@ test("the rune dialog reaches its full look when opened behind another window or
 
 test("the hold covers script animations and pseudo-elements, started before the focus goes or after", async () => {
   const app = await openApp();
+  // The start-up's changes to the document are over.
+  await until(() => app.page.locator(".champion-select-selected").count().then((n) => n === 6), "default picks");
   // Probe elements: class "on" starts an endless CSS animation on ::after, after a delay as the spinner's rings
   // have; `spin` starts an endless script animation and answers its state at once, before any other script
-  // runs; hovering one starts an endless CSS animation on ::before. Neither changes the document.
+  // runs; hovering one starts an endless CSS animation on ::before. Neither of the last two changes the document.
   await app.page.evaluate(() => {
     const style = document.createElement("style");
     style.textContent = `.probe { height: 20px; }
