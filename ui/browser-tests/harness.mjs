@@ -65,9 +65,10 @@ export const DEFAULT_TABLE = {
 /**
  * Opens the bundle with a scripted bridge. Options: table (merged over the defaults), storage (local storage
  * entries set before load), clock (install the page clock at this time), paused (the installed clock stands still
- * but for runFor, for exact gaps), champions (false: the service fails; a fixture name: that champion file).
+ * but for runFor, for exact gaps), champions (false: the service fails; a fixture name: that champion file), focused
+ * (false: the page opens without the focus, as a window that starts behind another one).
  */
-export async function openApp({ table = {}, storage = {}, clock, paused = false, champions = true } = {}) {
+export async function openApp({ table = {}, storage = {}, clock, paused = false, champions = true, focused = true } = {}) {
   const b = await launch();
   const context = await b.newContext({ locale: "en-US", viewport: { width: 1280, height: 900 } });
   // Before any page, so that no page's clock runs past the install time before it is paused.
@@ -95,6 +96,7 @@ export async function openApp({ table = {}, storage = {}, clock, paused = false,
     const ext = extname(path);
     return route.fulfill({ body: readFileSync(join(DIST, path)), contentType: TYPES[ext] ?? "application/octet-stream" });
   });
+  if (!focused) await page.addInitScript(() => (document.hasFocus = () => false));
   await page.addInitScript(installFakeBridge, { ...DEFAULT_TABLE, ...table });
   await page.addInitScript((entries) => {
     if (sessionStorage.getItem("__seeded")) return;

@@ -61,8 +61,9 @@ return JSON.stringify({ fired: true });
 """
 
 # On the Live tab waiting for a game, with the League client connected: notes the
-# endless animations, asks for the game once more (the test then takes the focus away) and
-# notes them again once the window is inactive.
+# endless animations, asks for the game once more (the test then takes the focus away) and,
+# once the window is inactive, mounts a one-shot fade and endless animations on a
+# pseudo-element and from a script, waits for the fade's end and notes them again.
 INACTIVE_PROBE = r"""
 const wait = (ms) => new Promise((r) => setTimeout(r, ms));
 const until = async (f) => { for (let i = 0; i < 600 && !f(); i++) await wait(100); return f(); };
@@ -71,7 +72,7 @@ const look = () => ({
   tab: document.querySelector(".tab-btn.active")?.textContent,
   lcu: document.querySelector(".status-badge")?.textContent,
   animations: document.getAnimations().filter((a) => a.effect.getTiming().iterations === Infinity)
-    .map((a) => [a.effect.target.className, a.playState]),
+    .map((a) => [a.effect.target.className + (a.effect.pseudoElement ?? ""), a.playState]),
   running: document.getAnimations().filter((a) => a.playState === "running").length,
 });
 await until(() => document.querySelector(".spinner-ring") &&
@@ -79,7 +80,16 @@ await until(() => document.querySelector(".spinner-ring") &&
 const active = look();
 await window.webkit.messageHandlers.korvane.postMessage(JSON.stringify({ cmd: "check_live_game", args: {} }));
 await until(() => !document.hasFocus());
-return JSON.stringify({ active, inactive: look() });
+const style = document.createElement("style");
+style.textContent = ".probe-fade { animation: fadeIn 0.25s ease-out both; }" +
+  " .probe-spin::after { content: ''; display: block; animation: spin 1s linear infinite; }";
+document.head.append(style);
+const fade = Object.assign(document.createElement("div"), { className: "probe-fade" });
+const spin = Object.assign(document.createElement("div"), { className: "probe-spin" });
+document.body.append(fade, spin);
+spin.animate([{ opacity: 1 }, { opacity: 0.5 }], { duration: 1000, iterations: Infinity });
+await until(() => getComputedStyle(fade).opacity === "1");
+return JSON.stringify({ active, inactive: { ...look(), fade: getComputedStyle(fade).opacity } });
 """
 
 # What GLib, GTK or WebKit write when the program misuses them, e.g.
@@ -324,8 +334,9 @@ class InactiveWindowTest(unittest.TestCase):
         self.assertEqual((active["focused"], active["tab"], active["lcu"]), (True, "Live Game", "LCU Connected"))
         self.assertEqual(active["animations"], [["spinner-ring", "running"]] * 3)
         self.assertFalse(inactive["focused"])
-        self.assertEqual(inactive["animations"], [["spinner-ring", "paused"]] * 3)
-        self.assertEqual(inactive["running"], 0)
+        self.assertEqual(sorted(inactive["animations"]),
+                         [["probe-spin", "paused"], ["probe-spin::after", "paused"]] + [["spinner-ring", "paused"]] * 3)
+        self.assertEqual((inactive["fade"], inactive["running"]), ("1", 0))
 
 
 if __name__ == "__main__":
