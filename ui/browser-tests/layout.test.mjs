@@ -173,11 +173,8 @@ describe("layout", () => {
   });
 
   test('the own slot shows long names and "Picking..." whole, clear of the "YOU" badge that closes it, in both modes', async () => {
-    const LONG = [
-      [21, "Miss Fortune"],
-      [888, "Renata Glasc"],
-      [20, "Nunu & Willump"],
-    ];
+    const list = Object.values(fx("champions-169.json").data);
+    const LONG = ["Miss Fortune", "Renata Glasc", "Nunu & Willump"].map((name) => [Number(list.find((c) => c.name === name).key), name]);
     /** At each size: the own slot's name unclipped on at most two lines, and its badge after the text, inside the entry. */
     async function ownSlotReads(page, name, mode) {
       const slot = page.locator(".ally-panel .champion-slot.you");

@@ -272,21 +272,21 @@ describe("champion picker from the keyboard", () => {
     await app.close();
   });
 
-  test("with the publisher's full list Enter picks the name typed, which the list shows highlighted", async () => {
+  test("with a full-size list of the real names' shapes Enter picks the name typed, which the list shows highlighted", async () => {
     const { app, input } = await emptyPicker({ champions: "champions-169.json" });
     for (const [query, name] of [
       ["Vi", "Vi"],
       ["ka", "Kai'Sa"],
       ["kal", "Kalista"],
       ["ren", "Renata Glasc"],
-      ["sh", "Shaco"],
-      ["ma", "Malphite"],
+      ["sh", "Shoran"],
+      ["ma", "Maldrek"],
       ["yi", "Master Yi"],
       // Equal but for case, spaces and punctuation, though no name contains the query.
       ["kaisa", "Kai'Sa"],
       ["nunu willump", "Nunu & Willump"],
-      // The 41st match: shown in the tenth place, scrolled to.
-      ["s", "Samira"],
+      // The 25th match: shown in the tenth place, scrolled to.
+      ["s", "Sabrex"],
     ]) {
       await input.pressSequentially(query);
       assert.equal(await seenHighlight(app.page), name, query);
@@ -298,8 +298,8 @@ describe("champion picker from the keyboard", () => {
     }
     await input.pressSequentially("s");
     const { options } = await announced(input);
-    assert.deepEqual([options.length, options.at(-1)], [10, "Samira"]);
-    assert.equal(await text(app.page, ".champion-select-more"), "+41 more...");
+    assert.deepEqual([options.length, options.at(-1)], [10, "Sabrex"]);
+    assert.equal(await text(app.page, ".champion-select-more"), "+30 more...");
     assert.deepEqual(app.errors, []);
     await app.close();
   });
