@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <system_error>
 
 #include "common/decimal.hpp"
+#include "common/pem.hpp"
 #include "shell/glib_ptr.hpp"
 #include "shell/window.hpp"
 
@@ -94,11 +97,18 @@ void on_script_done(GObject* source, GAsyncResult* result, gpointer data) {
   std::exit(2);
 }
 
-// A root setting names a file, as the relay's settings file does.
+// A root setting names a file, as the relay's settings file does, holding at
+// least one certificate.
 std::string pem_file(const char* name, const char* path) {
+  std::error_code ec;
+  const auto type = std::filesystem::status(path, ec).type();
+  if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular)
+    fail_setting(name, std::string("not a file: ") + path);
   std::ifstream in(path, std::ios::binary);
   if (!in) fail_setting(name, std::string("cannot read ") + path);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string pem{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (auto problem = root_pem_problem(pem)) fail_setting(name, std::string(path) + ": " + *problem);
+  return pem;
 }
 
 }  // namespace

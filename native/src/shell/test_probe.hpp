@@ -14,8 +14,9 @@ class MainWindow;
 // from; KORVANE_TEST_STATIC_DATA_BASE and KORVANE_TEST_COMMUNITY_BASE the peers'
 // addresses, KORVANE_TEST_LOCKFILE the League client's lockfile paths,
 // KORVANE_TEST_LIVE_PORT the game's port, KORVANE_TEST_LIVE_ROOT_PEM and
-// KORVANE_TEST_LCU_ROOT_PEM (files) the roots the game and the League client are
-// trusted by. A value it cannot use ends the process with status 2.
+// KORVANE_TEST_LCU_ROOT_PEM (files holding at least one certificate) the roots
+// the game and the League client are trusted by. A value it cannot use ends the
+// process with status 2.
 void apply_test_settings(Settings& settings);
 
 // With KORVANE_TEST_PROBE (a file holding the body of an async script function)

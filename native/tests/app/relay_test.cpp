@@ -310,6 +310,24 @@ TEST(relay, settings_file) {
 
   write_file(dir / "bad.json", R"({"live_port": "x"})");
   EXPECT_FALSE(tools::read_relay_config(dir / "bad.json"));
+  // A connect limit must be above 0: libcurl takes 0 as its own default, and a total of 0 as none.
+  const std::pair<const char*, const char*> refused[] = {
+      {R"({"lcu_connect_timeout_s": 0})", "lcu_connect_timeout_s: not above 0"},
+      {R"({"live_connect_timeout_s": -1, "live_timeout_s": 5})", "live_connect_timeout_s: not above 0"},
+      {R"({"static_data_connect_timeout_s": 0, "static_data_timeout_s": 0})",
+       "static_data_connect_timeout_s: not above 0"},
+      {R"({"community_connect_timeout_s": -0.5})", "community_connect_timeout_s: not above 0"},
+  };
+  for (const auto& [text, problem] : refused) {
+    write_file(dir / "bad.json", text);
+    auto r = tools::read_relay_config(dir / "bad.json");
+    ASSERT_FALSE(r) << text;
+    EXPECT_EQ(r.error(), (dir / "bad.json").string() + ": " + problem);
+  }
+  Process relay({KORVANE_RELAY_PATH, (dir / "bad.json").string()});
+  EXPECT_EQ(relay.wait_exit(), 2);
+  EXPECT_EQ(relay.err(), (dir / "bad.json").string() + ": community_connect_timeout_s: not above 0\n");
+  EXPECT_EQ(relay.out(), "");
   EXPECT_EQ(tools::raw_member(R"({"a": [1, {"b": "]"}], "args" : {"x": "}"} })", "args"), R"({"x": "}"})");
   EXPECT_EQ(tools::raw_member(R"({"args": 1e3, "args": null})", "args"), "null");
 }

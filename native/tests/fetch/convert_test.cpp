@@ -6,6 +6,7 @@
 #include "fetch/ids.hpp"
 #include "fetch/keywords.hpp"
 #include "fetch/meraki/meraki_convert.hpp"
+#include "support/stat_print.hpp"
 
 namespace korvane {
 namespace {
@@ -355,7 +356,13 @@ TEST(meraki_convert, StatFieldsAndUnits) {
        [](StatVector& v) { v.critical_chance = 0.2f; }},
       {"critical chance in flat", [](MerakiStats& s) { s.criticalStrikeChance.flat = 25; },
        [](StatVector& v) { v.critical_chance = 0.25f; }},
-      {"critical damage", [](MerakiStats& s) { s.criticalStrikeDamage.percent = 40; },
+      {"critical chance in both: percent", [](MerakiStats& s) { s.criticalStrikeChance = {5, 20, 0, 0, 0, 0}; },
+       [](StatVector& v) { v.critical_chance = 0.2f; }},
+      {"critical damage in percent", [](MerakiStats& s) { s.criticalStrikeDamage.percent = 40; },
+       [](StatVector& v) { v.critical_damage = 0.4f; }},
+      {"critical damage in flat", [](MerakiStats& s) { s.criticalStrikeDamage.flat = 35; },
+       [](StatVector& v) { v.critical_damage = 0.35f; }},
+      {"critical damage in both: percent", [](MerakiStats& s) { s.criticalStrikeDamage = {10, 40, 0, 0, 0, 0}; },
        [](StatVector& v) { v.critical_damage = 0.4f; }},
       {"life steal in percent", [](MerakiStats& s) { s.lifesteal.percent = 18; },
        [](StatVector& v) { v.life_steal = 0.18f; }},
@@ -363,9 +370,20 @@ TEST(meraki_convert, StatFieldsAndUnits) {
        [](StatVector& v) { v.life_steal = 0.1f; }},
       {"omnivamp in percent", [](MerakiStats& s) { s.omnivamp.percent = 8; },
        [](StatVector& v) { v.omnivamp = 0.08f; }},
+      {"omnivamp in flat", [](MerakiStats& s) { s.omnivamp.flat = 7; }, [](StatVector& v) { v.omnivamp = 0.07f; }},
+      {"omnivamp in both: flat", [](MerakiStats& s) { s.omnivamp = {6, 10, 0, 0, 0, 0}; },
+       [](StatVector& v) { v.omnivamp = 0.06f; }},
       {"heal and shield power in flat", [](MerakiStats& s) { s.healAndShieldPower.flat = 8; },
        [](StatVector& v) { v.heal_shield_power = 0.08f; }},
+      {"heal and shield power in percent", [](MerakiStats& s) { s.healAndShieldPower.percent = 12; },
+       [](StatVector& v) { v.heal_shield_power = 0.12f; }},
+      {"heal and shield power in both: flat", [](MerakiStats& s) { s.healAndShieldPower = {8, 16, 0, 0, 0, 0}; },
+       [](StatVector& v) { v.heal_shield_power = 0.08f; }},
       {"tenacity in flat", [](MerakiStats& s) { s.tenacity.flat = 20; }, [](StatVector& v) { v.tenacity = 0.2f; }},
+      {"tenacity in percent", [](MerakiStats& s) { s.tenacity.percent = 30; },
+       [](StatVector& v) { v.tenacity = 0.3f; }},
+      {"tenacity in both: percent", [](MerakiStats& s) { s.tenacity = {20, 30, 0, 0, 0, 0}; },
+       [](StatVector& v) { v.tenacity = 0.3f; }},
       {"magic penetration: flat and percent", [](MerakiStats& s) { s.magicPenetration = {15, 40, 0, 0, 0, 0}; },
        [](StatVector& v) {
          v.magic_penetration = 15;

@@ -15,6 +15,7 @@ import tempfile
 import time
 import unittest
 import urllib.request
+import zlib
 from pathlib import Path
 
 BINARY = TOOLS = FAKE_PEERS = FOCUS_WINDOW = None
@@ -91,6 +92,57 @@ spin.animate([{ opacity: 1 }, { opacity: 0.5 }], { duration: 1000, iterations: I
 await until(() => getComputedStyle(fade).opacity === "1");
 return JSON.stringify({ active, inactive: { ...look(), fade: getComputedStyle(fade).opacity } });
 """
+
+# Waits for the sync banner of a fresh home and paints its icon's text colour pure blue: a glyph
+# drawn in the text colour (an outline or an empty box) is then blue, a colour emoji keeps its own.
+BANNER_PROBE = r"""
+const wait = (ms) => new Promise((r) => setTimeout(r, ms));
+for (let i = 0; i < 600 && !document.querySelector(".sync-banner-icon"); i++) await wait(100);
+const icon = document.querySelector(".sync-banner-icon");
+if (!icon) return JSON.stringify({ icon: null });
+icon.style.color = "rgb(0, 0, 255)";
+await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+const box = icon.getBoundingClientRect();
+return JSON.stringify({ icon: icon.textContent, box: [box.left, box.top, box.right, box.bottom],
+                        scale: window.devicePixelRatio });
+"""
+
+
+def png_rows(path, count):
+    """The first `count` rows of an 8-bit RGB or RGBA PNG (as cairo writes them), each a list of (r, g, b)."""
+    data = Path(path).read_bytes()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    at, idat = 8, b""
+    while at < len(data):
+        size = int.from_bytes(data[at:at + 4], "big")
+        kind, body = data[at + 4:at + 8], data[at + 8:at + 8 + size]
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = (int.from_bytes(body[0:4], "big"),
+                                                             int.from_bytes(body[4:8], "big"), *body[8:13])
+            assert depth == 8 and colour in (2, 6) and interlace == 0, (depth, colour, interlace)
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + size
+    raw, step = zlib.decompress(idat), 4 if colour == 6 else 3
+    stride, rows, prev = width * step, [], bytearray(width * step)
+    for y in range(min(count, height)):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - step] if i >= step else 0
+            b, c = prev[i], prev[i - step] if i >= step else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([tuple(line[x:x + 3]) for x in range(0, stride, step)])
+        prev = line
+    return rows
+
 
 # What GLib, GTK or WebKit write when the program misuses them, e.g.
 # "(korvane:1): GLib-GObject-WARNING **: ...: instance '0x1' has no handler with id '2'".
@@ -201,6 +253,47 @@ class WindowTest(unittest.TestCase):
     def test_local_storage_survives_a_restart(self):
         self.assertIsNone(self.first["page"]["stored"])
         self.assertEqual(self.second["page"]["stored"], "kept across a restart")
+
+
+class SyncBannerTest(unittest.TestCase):
+    def test_the_banner_icon_is_drawn_in_its_own_colours(self):
+        home = Home()
+        self.addCleanup(home.cleanup)
+        (home.root / "banner.js").write_text(BANNER_PROBE)
+        out, png = home.root / "banner.json", home.root / "banner.png"
+        proc = subprocess.run([BINARY], env=home.env(KORVANE_TEST_PROBE=str(home.root / "banner.js"),
+                                                     KORVANE_TEST_PROBE_OUT=str(out), KORVANE_TEST_SNAPSHOT=str(png)),
+                              capture_output=True, text=True, timeout=90)
+        self.assertEqual(proc.returncode, 0, proc.stderr[-2000:])
+        page = json.loads(out.read_text())["page"]
+        self.assertEqual(page["icon"], "\u26a0\ufe0f")
+        left, top, right, bottom = (round(v * page["scale"]) for v in page["box"])
+        region = [px for row in png_rows(png, bottom)[top:] for px in row[left:right]]
+        self.assertGreater(len(region), 100, page)
+        # The emoji's warning triangle is yellow; nothing in the text colour or the dark banner is warm.
+        warm = sum(r > 160 and g > 100 and b < 100 for r, g, b in region)
+        self.assertGreater(warm, len(region) // 20, f"{warm} warm pixels of {len(region)}")
+
+
+class TestSettingsTest(unittest.TestCase):
+    """A test setting the test build cannot use ends it with status 2 before anything starts."""
+
+    def test_unusable_root_files_are_refused(self):
+        home = Home()
+        self.addCleanup(home.cleanup)
+        empty, junk = home.root / "empty.pem", home.root / "junk.pem"
+        empty.write_text("")
+        junk.write_text("not a certificate\n")
+        no_cert = "no certificate found in the root certificate text"
+        for name in ("KORVANE_TEST_LCU_ROOT_PEM", "KORVANE_TEST_LIVE_ROOT_PEM"):
+            for value, problem in [(home.root, f"not a file: {home.root}"),
+                                   (home.root / "none.pem", f"cannot read {home.root / 'none.pem'}"),
+                                   (empty, f"{empty}: {no_cert}"), (junk, f"{junk}: {no_cert}")]:
+                with self.subTest(name=name, value=value.name):
+                    proc = subprocess.run([BINARY], env=home.env(**{name: str(value)}), capture_output=True,
+                                          text=True, timeout=60)
+                    self.assertEqual(proc.returncode, 2, proc.stderr[-2000:])
+                    self.assertEqual(proc.stderr, f"korvane: {name}: {problem}\n")
 
 
 class StartupErrorTest(unittest.TestCase):

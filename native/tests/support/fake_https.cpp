@@ -326,6 +326,7 @@ struct FakeHttpsServer::Impl {
   bool stopping = false;
   std::vector<Route> routes;
   std::vector<RecordedRequest> log;
+  std::chrono::milliseconds handshake_delay{0};
 
   void add(Route r) {
     std::lock_guard lk(mu);
@@ -355,6 +356,18 @@ struct FakeHttpsServer::Impl {
       return true;
     }
     return cv.wait_for(lk, d, [&] { return stopping; });
+  }
+
+  // Runs when a client's first TLS message has come: holds the server's answer back.
+  static int hold_handshake(SSL*, int*, void* arg) {
+    auto* impl = static_cast<Impl*>(arg);
+    std::chrono::milliseconds d;
+    {
+      std::lock_guard lk(impl->mu);
+      d = impl->handshake_delay;
+    }
+    if (d.count() > 0 && impl->wait(d)) return SSL_CLIENT_HELLO_ERROR;
+    return SSL_CLIENT_HELLO_SUCCESS;
   }
 
   void handle(const httplib::Request& req, httplib::Response& res) {
@@ -435,7 +448,8 @@ FakeHttpsServer::FakeHttpsServer(CertKind cert, ServerTls tls) : impl_(std::make
   } else {
     std::tie(c, k) = game_files().leaves.at(cert);
   }
-  impl_->server = std::make_unique<httplib::SSLServer>([c, k, tls](SSL_CTX& ctx) {
+  impl_->server = std::make_unique<httplib::SSLServer>([c, k, tls, impl = impl_.get()](SSL_CTX& ctx) {
+    SSL_CTX_set_client_hello_cb(&ctx, &Impl::hold_handshake, impl);
     // Level 0: OpenSSL refuses to load a SHA-1-signed, MD5-signed or 512-bit leaf otherwise,
     // and to speak TLS 1.1; what passes is the client's to decide.
     SSL_CTX_set_security_level(&ctx, 0);
@@ -493,6 +507,11 @@ void FakeHttpsServer::on(std::string method, std::string path, std::vector<Reply
 
 void FakeHttpsServer::on(std::string method, std::string path, Handler handler) {
   impl_->add({std::move(method), std::move(path), {}, 0, std::move(handler)});
+}
+
+void FakeHttpsServer::delay_handshakes(std::chrono::milliseconds d) {
+  std::lock_guard lk(impl_->mu);
+  impl_->handshake_delay = d;
 }
 
 std::vector<RecordedRequest> FakeHttpsServer::requests() const {

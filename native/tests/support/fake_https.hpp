@@ -7,6 +7,8 @@
 //   srv.on("PUT", "/y", [](const RecordedRequest& r) { return Reply::json(r.body); });
 //   client.get(srv.url("/api/versions.json"));
 //   srv.requests();                             // every request, in arrival order
+//   srv.delay_handshakes(2s);                   // each TLS handshake answered only 2 s after the
+//                                               // client's first message (or when the server stops)
 //
 // Routes match the method and the path exactly (the query is not part of the path).
 // In a sequence each request takes the next answer and the last one repeats.
@@ -131,6 +133,8 @@ class FakeHttpsServer {
   void on(std::string method, std::string path, Reply reply);
   void on(std::string method, std::string path, std::vector<Reply> sequence);
   void on(std::string method, std::string path, Handler handler);
+
+  void delay_handshakes(std::chrono::milliseconds d);
 
   std::vector<RecordedRequest> requests() const;
   size_t request_count() const;

@@ -142,14 +142,19 @@ Result<RelayConfig, std::string> read_relay_config(const std::filesystem::path& 
   path_of("data_dir", s.data_dir);
   path_of("resource_dir", s.resource_dir);
   path_of("project_dir", s.project_dir);
+  // A connect limit of 0 would be libcurl's own default, and with no total a call could wait for ever.
+  auto connect_limit_of = [&](std::string_view key, double& slot) {
+    number_of(key, slot);
+    if (!(slot > 0)) problem = std::string(key) + ": not above 0";
+  };
   number_of("static_data_timeout_s", s.static_data_timeout_s);
-  number_of("static_data_connect_timeout_s", s.static_data_connect_timeout_s);
+  connect_limit_of("static_data_connect_timeout_s", s.static_data_connect_timeout_s);
   number_of("community_timeout_s", s.community_timeout_s);
-  number_of("community_connect_timeout_s", s.community_connect_timeout_s);
+  connect_limit_of("community_connect_timeout_s", s.community_connect_timeout_s);
   number_of("lcu_timeout_s", s.lcu_timeout_s);
-  number_of("lcu_connect_timeout_s", s.lcu_connect_timeout_s);
+  connect_limit_of("lcu_connect_timeout_s", s.lcu_connect_timeout_s);
   number_of("live_timeout_s", s.live_timeout_s);
-  number_of("live_connect_timeout_s", s.live_connect_timeout_s);
+  connect_limit_of("live_connect_timeout_s", s.live_connect_timeout_s);
   if (const JsonValue* v = doc->find("port"); v && !v->is_null()) {
     if (auto r = read_u32(*v); r && *r <= 65535)
       c.port = static_cast<int>(*r);

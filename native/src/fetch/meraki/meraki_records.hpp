@@ -1,8 +1,11 @@
 #pragma once
 // The community item-data service's items document, as far as it is read.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fetch/json_extras.hpp"
@@ -122,6 +125,24 @@ struct JsonRecord<MerakiStats> {
       defaulted_field("tenacity", &MerakiStats::tenacity),
   };
 };
+
+// True when the keys of T's record name distinct members of type M and T holds
+// no other member: a member left without its key would keep its default while
+// the file's key is skipped.
+template <class T, class M>
+consteval bool every_member_has_its_key() {
+  return std::apply(
+      [](const auto&... f) {
+        const std::array<M T::*, sizeof...(f)> members{f.member...};
+        for (size_t i = 0; i < members.size(); ++i)
+          for (size_t j = i + 1; j < members.size(); ++j)
+            if (members[i] == members[j]) return false;
+        return sizeof...(f) * sizeof(M) == sizeof(T);
+      },
+      JsonRecord<T>::fields);
+}
+static_assert(every_member_has_its_key<MerakiStatValue, float>(), "a MerakiStatValue member has no key");
+static_assert(every_member_has_its_key<MerakiStats, MerakiStatValue>(), "a MerakiStats member has no key");
 
 template <>
 struct JsonRecord<MerakiPrices> {

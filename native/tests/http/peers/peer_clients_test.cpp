@@ -1,9 +1,12 @@
-// Each peer's own client against the fake peer: which certificates it takes and
-// how long a body it reads.
+// Each peer's own client against the fake peer: which certificates it takes, how
+// long a body it reads and how long it waits for a connection.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <sstream>
+#include <vector>
 
 #include "fetch/ddragon/ddragon_client.hpp"
 #include "fetch/meraki/meraki_fetch.hpp"
@@ -78,7 +81,9 @@ struct Rig {
         if (!c) return c.error().detail;
         auto d = fetch_all_game_data(*c);
         if (d) return "";
-        return d.error().kind == LiveClientError::Kind::NotAvailable ? "not available" : d.error().detail;
+        if (d.error().kind == LiveClientError::Kind::NotAvailable) return "not available";
+        if (d.error().kind == LiveClientError::Kind::Timeout) return "timed out";
+        return d.error().detail;
       }
       case Peer::StaticData: {
         DdragonClient c(settings);
@@ -176,6 +181,47 @@ TEST(http_peer_body_caps, each_peer_reads_up_to_its_cap) {
     EXPECT_EQ(rig.request(Peer::StaticData), "HTTP request failed: error decoding response body");
     EXPECT_EQ(rig.request(Peer::Community), "error decoding response body");
   }
+}
+
+// Each peer's client sets up a connection within its own connect limit. The
+// server answers the TLS handshake only 2 s after the client's hello: a client
+// whose connect limit is 0.25 s has given up by then however busy the machine
+// is, while one with 30 s (or the defaults, 5 s and more) is answered. The
+// totals are far above both, and every other peer's connect limit is 30 s.
+TEST(http_peer_limits, each_peer_connects_within_its_own_connect_limit) {
+  FakeHttpsServer srv;
+  srv.delay_handshakes(std::chrono::seconds(2));
+  route_all(srv, Reply::json(R"({"summonerId":7,"displayName":"A"})"), Reply::json(live_fixture()),
+            Reply::json(R"(["15.1.1"])"), Reply::json("{}"));
+  Rig rig(srv, test::test_pki().root_pem);
+  const struct Row {
+    Peer peer;
+    double Settings::*connect;
+    double Settings::*total;
+    std::string gave_up;
+  } rows[] = {
+      {Peer::LeagueClient, &Settings::lcu_connect_timeout_s, &Settings::lcu_timeout_s,
+       "Request failed: error sending request for url (" + srv.url(kSummonerPath) + ")"},
+      {Peer::Game, &Settings::live_connect_timeout_s, &Settings::live_timeout_s, "timed out"},
+      {Peer::StaticData, &Settings::static_data_connect_timeout_s, &Settings::static_data_timeout_s,
+       "HTTP request failed: error sending request for url (" + srv.url(kVersionsPath) + ")"},
+      {Peer::Community, &Settings::community_connect_timeout_s, &Settings::community_timeout_s,
+       "error sending request for url (" + srv.url(kMerakiItemsPath) + ")"},
+  };
+  for (const Row& r : rows) {
+    rig.settings.*r.total = 60;
+    rig.settings.*r.connect = 30;
+  }
+  for (const Row& r : rows) {
+    rig.settings.*r.connect = 0.25;
+    EXPECT_EQ(rig.request(r.peer), r.gave_up) << name_of(r.peer);
+    rig.settings.*r.connect = 30;
+  }
+  // All four at once with 30 s: each is answered once the handshake goes on.
+  std::vector<std::future<std::string>> answered;
+  for (const Row& r : rows)
+    answered.push_back(std::async(std::launch::async, [&rig, p = r.peer] { return rig.request(p); }));
+  for (size_t i = 0; i < answered.size(); ++i) EXPECT_EQ(answered[i].get(), "") << name_of(rows[i].peer);
 }
 
 }  // namespace
