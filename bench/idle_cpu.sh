@@ -3,14 +3,18 @@
 # the real window on a virtual X server, against korvane-fake-peers, in champion
 # select (Pre-Game tab), on the Live tab waiting for a game and on the Live tab
 # during a game; with the window active and with another window focused
-# (korvane-focus-window), with the web view's default hardware-acceleration
-# policy and with "never". Sums utime + stime of the program and all of its
-# descendants (the WebKit processes) over MEASURE_S seconds (default 60).
+# (korvane-focus-window), with the web view's hardware-acceleration policy
+# "never" (the program's own choice where GL renders in software, as under Xvfb)
+# and with WebKit's default, which composites with GL (the user's switch
+# WEBKIT_FORCE_COMPOSITING_MODE=1, which the program leaves alone). Sums utime +
+# stime of the program and all of its descendants (the WebKit processes) over
+# MEASURE_S seconds (default 60).
 #
 #   bench/idle_cpu.sh [build dir] [case ...]
 # A case is <state>:<focus>:<policy>, state champselect|waiting|game, focus
-# active|inactive, policy default|never; without cases it runs the inactive
-# window in each state and the active waiting Live tab with both policies.
+# active|inactive, policy never|default; without cases it runs the inactive
+# window in each state with "never" and the active window in each state with
+# both policies.
 # Needs a build with KORVANE_TESTS (scripts/test makes one), Xvfb and python3
 # (scripts/setup installs them).
 set -euo pipefail
@@ -18,8 +22,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 shift || true
 cases=("$@")
-[ ${#cases[@]} -gt 0 ] || cases=(champselect:inactive:default waiting:inactive:default game:inactive:default
-  waiting:active:default waiting:active:never)
+[ ${#cases[@]} -gt 0 ] || cases=(champselect:inactive:never waiting:inactive:never game:inactive:never
+  champselect:active:never waiting:active:never game:active:never
+  champselect:active:default waiting:active:default game:active:default)
 measure_s=${MEASURE_S:-60}
 settle_s=12 # page load, the first League-client check and the first polls
 program=$build/korvane_test_build
@@ -136,13 +141,13 @@ for c in "${cases[@]}"; do
   script_state "$state"
   home=$(mktemp -d -p "$work")
   probe_for "$state" "${selector[$state]}" $((settle_s + 5 + measure_s + 5)) >"$home/probe.js"
-  env_extra=()
-  # WebKit's own switch: the web view's policy starts as "never" (the probe reports it).
-  [ "$policy" = never ] && env_extra+=(WEBKIT_DISABLE_COMPOSITING_MODE=1)
-  env HOME="$home" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" XDG_CONFIG_HOME="$home/config" \
+  # The policy the probe reports is checked below.
+  env_extra=(-u WEBKIT_DISABLE_COMPOSITING_MODE -u WEBKIT_FORCE_COMPOSITING_MODE)
+  [ "$policy" = default ] && env_extra+=(WEBKIT_FORCE_COMPOSITING_MODE=1)
+  env "${env_extra[@]}" HOME="$home" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" XDG_CONFIG_HOME="$home/config" \
     KORVANE_TEST_LOCKFILE="$(peer lockfile)" KORVANE_TEST_LCU_ROOT_PEM="$(peer ca)" \
     KORVANE_TEST_LIVE_ROOT_PEM="$(peer ca)" KORVANE_TEST_LIVE_PORT="$(peer live_port)" \
-    KORVANE_TEST_PROBE="$home/probe.js" KORVANE_TEST_PROBE_OUT="$home/probe.json" "${env_extra[@]}" \
+    KORVANE_TEST_PROBE="$home/probe.js" KORVANE_TEST_PROBE_OUT="$home/probe.json" \
     "$program" >/dev/null 2>"$home/stderr" &
   app_pid=$!
   pids+=("$app_pid")
@@ -170,6 +175,11 @@ for c in "${cases[@]}"; do
   wait "$app_pid" 2>/dev/null || true
   if [ -n "$focus_pid" ]; then kill "$focus_pid"; wait "$focus_pid" 2>/dev/null || true; fi
   [ -s "$home/probe.json" ] || { echo "idle_cpu: $c: no probe report" >&2; tail -20 "$home/stderr" >&2; exit 1; }
+  seen_policy=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["hardware_acceleration"])' "$home/probe.json")
+  if { [ "$policy" = never ] && [ "$seen_policy" != never ]; } || { [ "$policy" = default ] && [ "$seen_policy" = never ]; }; then
+    echo "idle_cpu: $c: the view's policy was \"$seen_policy\" (GL renders on a GPU here?)" >&2
+    exit 1
+  fi
   # What the page saw during the measurement (its clock starts a moment after the process).
   seen=$(python3 - "$home/probe.json" "$from_s" "$to_s" <<'EOF'
 import json, sys

@@ -4,6 +4,8 @@
 // page's first command reaches the core (bench/cold_start.sh), and
 // KORVANE_TEST_DIALOG_OUT records and dismisses the start-up error box.
 #ifdef KORVANE_TEST_BUILD
+#include <filesystem>
+
 #include "common/settings.hpp"
 
 namespace korvane::shell {
@@ -17,6 +19,10 @@ class MainWindow;
 // KORVANE_TEST_LCU_ROOT_PEM (files) the roots the game and the League client are
 // trusted by. A value it cannot use ends the process with status 2.
 void apply_test_settings(Settings& settings);
+
+// KORVANE_TEST_DRI_FOLDER replaces the folder where the GPU's render nodes are
+// looked for (/dev/dri).
+std::filesystem::path test_dri_folder();
 
 // With KORVANE_TEST_PROBE (a file holding the body of an async script function)
 // and KORVANE_TEST_PROBE_OUT: once the page has loaded, runs the script, shrinks
