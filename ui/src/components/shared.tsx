@@ -2,6 +2,7 @@ import type { ReactNode } from "react";
 import { getConfidenceLevel } from "../lib/itemRules";
 import { signed1 } from "../lib/format";
 import { cx } from "../lib/classNames";
+import { useAfterFrame } from "../lib/useAfterFrame";
 
 export function GlassPanel({
   children,
@@ -28,6 +29,14 @@ export function LoadingSpinner({ message }: { message?: string }) {
       {message && <p className="loading-message">{message}</p>}
     </div>
   );
+}
+
+/**
+ * The spinner of a request in flight, mounted once the request has lasted longer than a frame: an
+ * answer within a frame lays nothing out.
+ */
+export function PendingSpinner({ busy, message }: { busy: boolean; message: string }) {
+  return useAfterFrame(busy) ? <LoadingSpinner message={message} /> : null;
 }
 
 export function ConfidenceDots({ confidence, showLabel = false }: { confidence: number; showLabel?: boolean }) {

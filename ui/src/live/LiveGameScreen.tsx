@@ -13,7 +13,7 @@ import type { AdaptiveRecommendation, LiveGameState, MlRecommendation, ThreatRec
 import type { ChampionInfo, ItemLookup } from "../lib/types";
 import { useAsync } from "../lib/useAsync";
 import { useMode } from "../mode";
-import { GlassPanel, LoadingSpinner, ScoreBanner } from "../components/shared";
+import { GlassPanel, PendingSpinner, ScoreBanner } from "../components/shared";
 import { AdaptiveRecommendationCard, BuildReferenceBar, NextItemCard } from "./BuildReference";
 import { CounterBuildCard, SituationalAdviceCard, ThreatRecommendationCard } from "./AdviceCards";
 import { LiveWhyPanel } from "./LiveWhyPanel";
@@ -133,7 +133,7 @@ export function LiveGameScreen({
                   <span className="live-badge">LIVE</span>
                   {myPosition && <span className="my-position">{ROLE_LABELS[myPosition] ?? myPosition}</span>}
                 </div>
-                {(mlBusy || adaptiveBusy) && <LoadingSpinner message="Updating recommendation..." />}
+                <PendingSpinner busy={mlBusy || adaptiveBusy} message="Updating recommendation..." />
                 {mlError && <div className="error-message">{mlError}</div>}
                 {adaptive && adaptive.items?.length > 0 && (
                   <AdaptiveRecommendationCard
