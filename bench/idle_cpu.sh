@@ -27,7 +27,7 @@ cases=("$@")
 [ ${#cases[@]} -gt 0 ] || cases=(champselect:inactive:default complete:inactive:default result:inactive:default
   waiting:inactive:default game:inactive:default waiting:active:default waiting:active:never)
 measure_s=${MEASURE_S:-60}
-settle_s=12 # page load, the first League-client check and the first polls
+settle_s=20 # page load, the first League-client check, the first polls and answers, their first paint
 program=$build/korvane_test_build
 peers_bin=$build/native/korvane-fake-peers
 focus_bin=$build/native/korvane-focus-window
@@ -61,7 +61,10 @@ pids+=($!)
 for _ in $(seq 100); do [ -s "$work/peers.json" ] && break; sleep 0.1; done
 peer() { python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))[sys.argv[2]])' "$work/peers.json" "$1"; }
 control=$(peer control)
-post() { python3 -c 'import sys, urllib.request as u; u.urlopen(u.Request(sys.argv[1], sys.argv[2].encode()))' "$control$1" "$2"; }
+post() {
+  python3 -c 'import sys, urllib.request as u; u.urlopen(u.Request(sys.argv[1], sys.argv[2].encode(), {"Content-Type": "application/json"}))' \
+    "$control$1" "$2"
+}
 script() { post /script "{\"peer\":\"$1\",\"method\":\"GET\",\"path\":\"$2\",\"replies\":[$3]}"; }
 
 python3 "$root/bench/idle_cpu_documents.py" "$root/ui/browser-tests/fixtures/e2e/allgamedata.json" "$work"
@@ -70,6 +73,8 @@ python3 "$root/bench/idle_cpu_documents.py" "$root/ui/browser-tests/fixtures/e2e
 # game follow the state.
 script_state() {
   post /lockfile '{"present": true}'
+  script static /api/versions.json '{"json": ["14.24.1"]}'
+  script static /cdn/14.24.1/data/en_US/champion.json "{\"json\": $(cat "$work/champion.json")}"
   script lcu /lol-summoner/v1/current-summoner '{"json": {"displayName": "Tester", "summonerId": 1003}}'
   local none='{"status": 404, "json": {"errorCode": "RPC_ERROR", "httpStatus": 404, "message": "No active delegate"}}'
   local picking="{\"json\": $(cat "$work/picking.json")}" complete="{\"json\": $(cat "$work/complete.json")}"
@@ -166,6 +171,7 @@ for c in "${cases[@]}"; do
   # WebKit's own switch: the web view's policy starts as "never" (the probe reports it).
   [ "$policy" = never ] && env_extra+=(WEBKIT_DISABLE_COMPOSITING_MODE=1)
   env HOME="$home" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" XDG_CONFIG_HOME="$home/config" \
+    KORVANE_TEST_STATIC_DATA_BASE="$(peer static_data_base)" KORVANE_TEST_PUBLIC_ROOT_PEM="$(peer ca)" \
     KORVANE_TEST_LOCKFILE="$(peer lockfile)" KORVANE_TEST_LCU_ROOT_PEM="$(peer ca)" \
     KORVANE_TEST_LIVE_ROOT_PEM="$(peer ca)" KORVANE_TEST_LIVE_PORT="$(peer live_port)" \
     KORVANE_TEST_PROBE="$home/probe.js" KORVANE_TEST_PROBE_OUT="$home/probe.json" "${env_extra[@]}" \

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Peer documents for bench/idle_cpu.sh, of the real ones' shape and size: a 5 v 5
 champion-select session with the picks open (picking.json) and with every pick
-locked (complete.json), and a 5 v 5 game with items, runes and events (game.json),
-grown from the end-to-end tests' game.
+locked (complete.json), a 5 v 5 game with items, runes and events (game.json),
+grown from the end-to-end tests' game, and the static-data champion list of
+those ten champions (champion.json).
 
     idle_cpu_documents.py <e2e allgamedata.json> <out dir>
 """
@@ -10,8 +11,10 @@ import copy
 import json
 import sys
 
-ALLY = [21, 64, 103, 222, 412]
-ENEMY = [122, 60, 7, 119, 111]
+CHAMPIONS = {"Garen": 86, "Lee Sin": 64, "Ahri": 103, "Miss Fortune": 21, "Leona": 89,
+             "Darius": 122, "Vi": 254, "Zed": 238, "Jinx": 222, "Nautilus": 111}
+ALLY = [86, 64, 103, 21, 89]
+ENEMY = [122, 254, 238, 222, 111]
 ROLES = ["top", "jungle", "middle", "bottom", "utility"]
 ME = 3
 
@@ -62,10 +65,17 @@ def game_of(game):
             p.update(championName=name, team=team, position=POSITIONS[i], level=12 + i % 4,
                      rawChampionName="game_character_displayname_" + name.replace(" ", ""),
                      summonerName=me["summonerName"] if own else f"{team.title()}{i}")
-            p["items"] = [{"canUse": False, "consumable": False, "count": 1,
-                           "displayName": str(ITEMS[(i + k) % 12]), "itemID": ITEMS[(i + k) % 12], "price": 2800,
-                           "rawDescription": "x", "rawDisplayName": "x", "slot": k}
-                          for k in range(2 + (3 * i + len(team)) % 5)]
+            p["items"] = [{"canUse": False, "consumable": False, "count": 1, "displayName": f"Item {item}",
+                           "itemID": item, "price": 2800, "rawDescription": f"GeneratedTip_Item_{item}_Description",
+                           "rawDisplayName": f"Item_{item}_Name", "slot": k}
+                          for k, item in enumerate(ITEMS[(i + k) % 12] for k in range(2 + (3 * i + len(team)) % 5))]
+            p["runes"] = {part: {"displayName": part.title(), "id": 8000 + 100 * n,
+                                 "rawDescription": f"perk_tooltip_{part}", "rawDisplayName": f"perk_displayname_{part}"}
+                          for n, part in enumerate(["keystone", "primaryRuneTree", "secondaryRuneTree"])}
+            p["summonerSpells"] = {slot: {"displayName": spell,
+                                          "rawDescription": f"GeneratedTip_SummonerSpell_Summoner{spell}_Description",
+                                          "rawDisplayName": f"GeneratedTip_SummonerSpell_Summoner{spell}_DisplayName"}
+                                   for slot, spell in [("summonerSpellOne", "Flash"), ("summonerSpellTwo", "Ignite")]}
             p["scores"] = {"assists": 3 + i, "creepScore": 80 + 25 * i, "deaths": 2 + i % 3, "kills": 1 + i,
                            "wardScore": 7.5 + i}
             players.append(p)
@@ -82,6 +92,10 @@ def main():
         json.dump(session(False), f)
     with open(f"{out}/complete.json", "w") as f:
         json.dump(session(True), f)
+    with open(f"{out}/champion.json", "w") as f:
+        data = {name.replace(" ", ""): {"id": name.replace(" ", ""), "key": str(key), "name": name}
+                for name, key in CHAMPIONS.items()}
+        json.dump({"type": "champion", "format": "standAloneComplex", "version": "14.24.1", "data": data}, f)
     with open(game_path) as f:
         game = json.load(f)
     with open(f"{out}/game.json", "w") as f:
