@@ -8,7 +8,7 @@
 # every poll (the probe counts the commands it sends):
 #   champselect  champion select, picks open (Pre-Game tab)
 #   complete     champion select with every pick locked: a recommendation at every poll
-#   result       Pre-Game with the recommendation of a finished champion select on show
+#   result       Pre-Game in manual mode with the result of a complete champion select on show
 #   waiting      Live tab, no game
 #   game         Live tab in a 5 v 5 game: four recommendation requests at every poll
 # The peer documents (bench/idle_cpu_documents.py) have the real ones' shape and size.
@@ -82,9 +82,7 @@ script_state() {
     champselect | complete | result)
       case $1 in
         champselect) script lcu /lol-champ-select/v1/session "$picking" ;;
-        complete) script lcu /lol-champ-select/v1/session "$complete" ;;
-        # Three polls of a complete champion select, then the game loads: no session.
-        result) script lcu /lol-champ-select/v1/session "$complete, $complete, $complete, $none" ;;
+        complete | result) script lcu /lol-champ-select/v1/session "$complete" ;;
       esac
       script live /liveclientdata/gamestats '{"hang": true}' # no game yet: the port is silent
       script live /liveclientdata/allgamedata '{"hang": true}' ;;
@@ -140,6 +138,11 @@ if ("$1" === "waiting" || "$1" === "game") {
   if (!live.classList.contains("active")) live.click();
 }
 await until(() => document.querySelector("$selector"));
+if ("$1" === "result") {
+  // The player leaves League-client mode: the result stays on show, champion select is no longer polled.
+  [...document.querySelectorAll(".mode-toggle button")].find((b) => b.textContent === "Manual Mode").click();
+  await until(() => document.querySelector(".generate-btn") && document.querySelector("$selector"));
+}
 const samples = [];
 while (performance.now() - started < $hold * 1000) {
   const states = document.getAnimations().map((a) => a.playState);

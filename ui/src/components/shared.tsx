@@ -1,3 +1,4 @@
+import { memo } from "react";
 import type { ReactNode } from "react";
 import { getConfidenceLevel } from "../lib/itemRules";
 import { signed1 } from "../lib/format";
@@ -51,7 +52,7 @@ export function ConfidenceDots({ confidence, showLabel = false }: { confidence: 
   );
 }
 
-export function DamageProfileBar({
+export const DamageProfileBar = memo(function DamageProfileBar({
   physical,
   magic,
   true_,
@@ -92,9 +93,9 @@ export function DamageProfileBar({
       )}
     </div>
   );
-}
+});
 
-export function ScoreBanner({ score, confidence, subtitle }: { score: number; confidence: number; subtitle?: string }) {
+export const ScoreBanner = memo(function ScoreBanner({ score, confidence, subtitle }: { score: number; confidence: number; subtitle?: string }) {
   return (
     <GlassPanel variant="accent" padding="md">
       <div className="kv-banner">
@@ -111,4 +112,4 @@ export function ScoreBanner({ score, confidence, subtitle }: { score: number; co
       </div>
     </GlassPanel>
   );
-}
+});

@@ -31,11 +31,12 @@ export function LiveGameScreen({
   itemLookup: ItemLookup;
 }) {
   const { isWhyMode } = useMode();
-  const { value: mlResult, busy: mlBusy, error: mlError, run: runMl } = useAsync<MlRecommendation | null>(null);
-  const { value: adaptiveAvailable, run: runAdaptiveCheck } = useAsync<boolean | null>(null);
-  const { value: adaptive, busy: adaptiveBusy, run: runAdaptive } = useAsync<AdaptiveRecommendation | null>(null);
-  const { value: threatAvailable, run: runThreatCheck } = useAsync<boolean | null>(null);
-  const { value: threatRec, run: runThreat } = useAsync<ThreatRecommendation | null>(null);
+  // Each poll answer asks again, mostly for the answer on show: an equal one keeps it.
+  const { value: mlResult, busy: mlBusy, error: mlError, run: runMl } = useAsync<MlRecommendation | null>(null, { keepsEqual: true });
+  const { value: adaptiveAvailable, run: runAdaptiveCheck } = useAsync<boolean | null>(null, { tracksBusy: false });
+  const { value: adaptive, busy: adaptiveBusy, run: runAdaptive } = useAsync<AdaptiveRecommendation | null>(null, { keepsEqual: true });
+  const { value: threatAvailable, run: runThreatCheck } = useAsync<boolean | null>(null, { tracksBusy: false });
+  const { value: threatRec, run: runThreat } = useAsync<ThreatRecommendation | null>(null, { tracksBusy: false, keepsEqual: true });
 
   const { myChampionId, myPosition, myItems, enemies, myGold } = state;
   const hasEnemies = enemies.length > 0;
