@@ -117,6 +117,8 @@ void apply_test_settings(Settings& settings) {
     settings.live_root_pem = pem_file("KORVANE_TEST_LIVE_ROOT_PEM", pem);
   if (const char* pem = std::getenv("KORVANE_TEST_LCU_ROOT_PEM"))
     settings.lcu_root_pem = pem_file("KORVANE_TEST_LCU_ROOT_PEM", pem);
+  if (const char* pem = std::getenv("KORVANE_TEST_PUBLIC_ROOT_PEM"))
+    settings.public_root_pem = pem_file("KORVANE_TEST_PUBLIC_ROOT_PEM", pem);
 }
 
 std::filesystem::path test_dri_folder() {
