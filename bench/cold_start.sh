@@ -2,7 +2,9 @@
 # Cold start: the time from process start to the first command that the page
 # sends, for the program (its test build, which exits at that command) with the
 # sample data and with a 100 MB model, against a bare WebKitGTK window that
-# serves a static page from a custom scheme and answers one bridge call.
+# serves a static page from a custom scheme and answers one bridge call. The
+# program also runs with a render node in its DRM folder (a fake one), where it
+# asks the display's EGL what renders GL before it makes the view.
 #
 #   bench/cold_start.sh [build dir] [runs]     (default: build, 10 runs each)
 # Needs a build with KORVANE_TESTS and KORVANE_BENCH (scripts/test makes one).
@@ -54,15 +56,19 @@ median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : int
 bare_home=$(mktemp -d -p "$work")
 sample_home=$(mktemp -d -p "$work")
 big_home=$(mktemp -d -p "$work")
+node_home=$(mktemp -d -p "$work")
+mkdir "$work/dri" && touch "$work/dri/renderD128"
 bare_run() { run_once "$bare_home" "$bare"; }
 sample_run() { run_once "$sample_home" "$program"; }
 big_run() { run_once "$big_home" env KORVANE_TEST_PROJECT_DIR="$work/big/native" "$program"; }
-bare_run >/dev/null; sample_run >/dev/null; big_run >/dev/null  # warm-up: folders and the file cache
-bare_t=() sample_t=() big_t=()
+node_run() { run_once "$node_home" env KORVANE_TEST_DRI_FOLDER="$work/dri" "$program"; }
+bare_run >/dev/null; sample_run >/dev/null; big_run >/dev/null; node_run >/dev/null # warm-up: folders and the file cache
+bare_t=() sample_t=() big_t=() node_t=()
 for _ in $(seq "$runs"); do
   bare_t+=("$(bare_run)")
   sample_t+=("$(sample_run)")
   big_t+=("$(big_run)")
+  node_t+=("$(node_run)")
 done
 report() {
   local label=$1
@@ -75,5 +81,7 @@ report() {
 bare_ms=$(report "bare window" "${bare_t[@]}")
 sample_ms=$(report "korvane, sample data" "${sample_t[@]}")
 big_ms=$(report "korvane, 100 MB model" "${big_t[@]}")
-awk -v b="$bare_ms" -v s="$sample_ms" -v g="$big_ms" 'BEGIN {
-  printf "ratio to the bare window: sample data %.2f, 100 MB model %.2f (target: at most 1.50)\n", s / b, g / b }'
+node_ms=$(report "korvane, sample data, a render node (EGL asked)" "${node_t[@]}")
+awk -v b="$bare_ms" -v s="$sample_ms" -v g="$big_ms" -v n="$node_ms" 'BEGIN {
+  printf "ratio to the bare window: sample data %.2f, 100 MB model %.2f, render node %.2f (target: at most 1.50)\n",
+    s / b, g / b, n / b }'

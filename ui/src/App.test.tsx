@@ -1,8 +1,11 @@
-import { describe, expect, it, vi } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { App } from "./App";
 import { ModeProvider } from "./ModeProvider";
 import { fakeBridge } from "./test-bridge";
+import { champSelectState, liveGameState } from "./test-records";
+import { FRAME_MS } from "./lib/useAfterFrame";
+import type { MlRecommendation } from "./lib/records";
 
 const champion = (id: string, key: string, name: string) => ({ id, key, name });
 
@@ -74,5 +77,61 @@ describe("App item lookup", () => {
     expect(bridge.calls.slice(before).map((c) => c.cmd)).toEqual(["sync_items_meraki", "get_data_status", "get_all_items"]);
     expect(error).toHaveBeenCalledWith("Failed to load items:", "database is locked");
     vi.unstubAllGlobals();
+  });
+});
+
+describe("App recommendation spinner", () => {
+  // Champion select complete in League-client mode: the recommendation is asked for at every poll.
+  const member = (championId: number) => ({ championId, summonerId: 1, isLocked: true, role: null });
+  const complete = champSelectState({
+    phase: "complete",
+    myChampion: member(21),
+    myRole: "BOTTOM",
+    enemies: [member(2), member(3), member(4), member(5), member(6)],
+  });
+  afterEach(() => {
+    vi.useRealTimers();
+    vi.unstubAllGlobals();
+  });
+
+  it.each([
+    ["within a frame", FRAME_MS - 2, [false, false]],
+    ["after a frame", 200, [true, false]],
+  ])("an answer %s", async (_n, answerMs, shown) => {
+    vi.useFakeTimers();
+    vi.stubGlobal("fetch", vi.fn(async () => ({ json: async () => ({ data: {} }) })));
+    const bridge = fakeBridge({
+      check_lcu_available: { value: true },
+      connect_to_lcu: { value: { connected: true, summoner_name: "Tester", error: null } },
+      check_live_game: { value: false },
+      get_data_status: { value: { item_count: 5, ddragon_version: null } },
+      get_all_items: { value: [] },
+      poll_champ_select: { value: complete },
+      poll_live_game: { value: liveGameState() },
+      get_ml_recommendation: () => new Promise((r) => setTimeout(() => r({ recommendations: [] } as unknown as MlRecommendation), answerMs)),
+    });
+    const { container } = render(
+      <ModeProvider>
+        <App />
+      </ModeProvider>,
+    );
+    const mounted: string[] = [];
+    new MutationObserver(() => {
+      const message = container.querySelector(".loading-spinner-container .loading-message");
+      if (message) mounted.push(message.textContent!);
+    }).observe(container, { childList: true, subtree: true });
+    const spinner = () => container.querySelector(".recommendations-panel .loading-message")?.textContent ?? null;
+    await act(async () => {});
+    expect(bridge.count("get_ml_recommendation")).toBe(1);
+    await act(() => vi.advanceTimersByTimeAsync(answerMs - 1));
+    expect(spinner() !== null).toBe(shown[0]);
+    if (shown[0]) expect(spinner()).toBe("Generating recommendations...");
+    await act(() => vi.advanceTimersByTimeAsync(2));
+    expect(spinner() !== null).toBe(shown[1]);
+    // The next polls ask again, and behave alike.
+    for (let i = 0; i < 2; i++) await act(() => vi.advanceTimersByTimeAsync(1500));
+    expect(bridge.count("get_ml_recommendation")).toBe(3);
+    expect(mounted.length > 0).toBe(shown[0]);
+    expect(new Set(mounted)).toEqual(new Set(shown[0] ? ["Generating recommendations..."] : []));
   });
 });

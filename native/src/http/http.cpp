@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 
 #include "common/decimal.hpp"
@@ -260,8 +261,39 @@ std::string Error::message() const {
   return {};
 }
 
+// The connection cache and TLS session cache of a client and its copies.
+struct Client::Share {
+  CURLSH* handle = nullptr;
+  std::mutex connections, sessions, other;
+
+  Share() : handle(curl_share_init()) {
+    if (!handle) return;
+    curl_share_setopt(handle, CURLSHOPT_LOCKFUNC, lock);
+    curl_share_setopt(handle, CURLSHOPT_UNLOCKFUNC, unlock);
+    curl_share_setopt(handle, CURLSHOPT_USERDATA, this);
+    curl_share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+    curl_share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+  }
+  ~Share() {
+    if (handle) curl_share_cleanup(handle);  // closes the idle connections
+  }
+  Share(const Share&) = delete;
+  Share& operator=(const Share&) = delete;
+
+  std::mutex& of(curl_lock_data data) {
+    if (data == CURL_LOCK_DATA_CONNECT) return connections;
+    if (data == CURL_LOCK_DATA_SSL_SESSION) return sessions;
+    return other;
+  }
+  static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+    static_cast<Share*>(user)->of(data).lock();
+  }
+  static void unlock(CURL*, curl_lock_data data, void* user) { static_cast<Share*>(user)->of(data).unlock(); }
+};
+
 Client::Client(ClientOptions options) : options_(std::move(options)) {
   ensure_curl_global();
+  share_ = std::make_shared<Share>();
 }
 
 HttpResult Client::get(std::string url) const {
@@ -272,6 +304,7 @@ HttpResult Client::get(std::string url) const {
 
 HttpResult Client::send(const Request& request) const {
   ensure_curl_global();
+  const std::shared_ptr<Share> share = share_;  // outlives the handle that uses it
   std::unique_ptr<CURL, EasyDeleter> h(curl_easy_init());
   Error fail{Error::Kind::Send, request.url, false, false, {}, 0};
   if (!h) {
@@ -292,6 +325,7 @@ HttpResult Client::send(const Request& request) const {
   t.max_body = options_.max_body_bytes;
   char errbuf[CURL_ERROR_SIZE] = {0};
 
+  if (share->handle) curl_easy_setopt(c, CURLOPT_SHARE, share->handle);
   curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);

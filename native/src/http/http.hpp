@@ -1,7 +1,10 @@
 #pragma once
 // The one HTTP client of the program, over libcurl. One `Client` per peer holds
 // its limits and trusted roots; each request uses its own curl handle, so one
-// client may be used from several threads at once.
+// client may be used from several threads at once. A client and its copies
+// share their idle connections and TLS sessions: a request takes an idle
+// connection to its peer when there is one (a dead one is never taken), and a
+// new connection resumes the last TLS session when the peer allows it.
 //
 // Failure texts (Error::message()):
 //   no response at all        "error sending request for url (<url>)"
@@ -10,6 +13,7 @@
 // A status in a message is status_text(code): "404 Not Found", "599 <unknown status code>".
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -111,7 +115,9 @@ class Client {
   const ClientOptions& options() const { return options_; }
 
  private:
+  struct Share;
   ClientOptions options_;
+  std::shared_ptr<Share> share_;
 };
 
 }  // namespace korvane::http

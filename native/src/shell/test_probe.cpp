@@ -16,6 +16,7 @@
 #include "common/pem.hpp"
 #include "shell/glib_ptr.hpp"
 #include "shell/window.hpp"
+#include "shell_core/compositing.hpp"
 
 namespace korvane::shell {
 namespace {
@@ -77,7 +78,6 @@ void on_script_done(GObject* source, GAsyncResult* result, gpointer data) {
   probe->report["height"] = gtk_widget_get_allocated_height(view);
   const gchar* uri = webkit_web_view_get_uri(probe->window->view());
   probe->report["uri"] = uri ? uri : "";
-  // WEBKIT_DISABLE_COMPOSITING_MODE=1 in the environment makes it "never".
   const auto policy =
       webkit_settings_get_hardware_acceleration_policy(webkit_web_view_get_settings(probe->window->view()));
   probe->report["hardware_acceleration"] = policy == WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER    ? "never"
@@ -127,6 +127,13 @@ void apply_test_settings(Settings& settings) {
     settings.live_root_pem = pem_file("KORVANE_TEST_LIVE_ROOT_PEM", pem);
   if (const char* pem = std::getenv("KORVANE_TEST_LCU_ROOT_PEM"))
     settings.lcu_root_pem = pem_file("KORVANE_TEST_LCU_ROOT_PEM", pem);
+  if (const char* pem = std::getenv("KORVANE_TEST_PUBLIC_ROOT_PEM"))
+    settings.public_root_pem = pem_file("KORVANE_TEST_PUBLIC_ROOT_PEM", pem);
+}
+
+std::filesystem::path test_dri_folder() {
+  const char* folder = std::getenv("KORVANE_TEST_DRI_FOLDER");
+  return folder ? folder : kDriFolder;
 }
 
 void attach_test_probe(MainWindow& window) {

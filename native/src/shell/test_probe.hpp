@@ -4,6 +4,8 @@
 // page's first command reaches the core (bench/cold_start.sh), and
 // KORVANE_TEST_DIALOG_OUT records and dismisses the start-up error box.
 #ifdef KORVANE_TEST_BUILD
+#include <filesystem>
+
 #include "common/settings.hpp"
 
 namespace korvane::shell {
@@ -13,11 +15,15 @@ class MainWindow;
 // KORVANE_TEST_PROJECT_DIR replaces the project folder that resources are found
 // from; KORVANE_TEST_STATIC_DATA_BASE and KORVANE_TEST_COMMUNITY_BASE the peers'
 // addresses, KORVANE_TEST_LOCKFILE the League client's lockfile paths,
-// KORVANE_TEST_LIVE_PORT the game's port, KORVANE_TEST_LIVE_ROOT_PEM and
-// KORVANE_TEST_LCU_ROOT_PEM (files holding at least one certificate) the roots
-// the game and the League client are trusted by. A value it cannot use ends the
-// process with status 2.
+// KORVANE_TEST_LIVE_PORT the game's port, KORVANE_TEST_LIVE_ROOT_PEM,
+// KORVANE_TEST_LCU_ROOT_PEM and KORVANE_TEST_PUBLIC_ROOT_PEM (files holding at
+// least one certificate) the roots the game, the League client and the public
+// services are trusted by. A value it cannot use ends the process with status 2.
 void apply_test_settings(Settings& settings);
+
+// KORVANE_TEST_DRI_FOLDER replaces the folder where the GPU's render nodes are
+// looked for (/dev/dri).
+std::filesystem::path test_dri_folder();
 
 // With KORVANE_TEST_PROBE (a file holding the body of an async script function)
 // and KORVANE_TEST_PROBE_OUT: once the page has loaded, runs the script, shrinks

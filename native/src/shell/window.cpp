@@ -10,6 +10,9 @@
 namespace korvane::shell {
 namespace {
 
+// Runs as the document's root element is made.
+constexpr const char* kNoCompositingScript = "document.documentElement.classList.add('no-compositing');";
+
 // Persistent browser storage under the XDG data and cache folders.
 WebKitWebContext* make_web_context(const AppContext& context) {
   const std::string& id = context.config.identifier;
@@ -30,7 +33,7 @@ GdkPixbuf* icon_pixbuf(const Icon& icon) {
 
 }  // namespace
 
-MainWindow::MainWindow(const AppContext& context, const WindowConfig& config)
+MainWindow::MainWindow(const AppContext& context, const WindowConfig& config, Compositing compositing)
     : visible_(config.visible), focus_(config.focus) {
   auto web = GObjectRef<WebKitWebContext>::adopt(make_web_context(context));
   auto content = GObjectRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
@@ -51,6 +54,17 @@ MainWindow::MainWindow(const AppContext& context, const WindowConfig& config)
   webkit_settings_set_enable_developer_extras(settings, FALSE);
 #endif
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  // Before the first load, which starts the compositor.
+  if (compositing == Compositing::never)
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  // Without compositing (ours or the user's WebKit switch) the page's style sheet paints its
+  // costliest animation less often.
+  if (webkit_settings_get_hardware_acceleration_policy(settings) == WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER) {
+    auto mark = webkit_user_script_new(kNoCompositingScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content.get(), mark);
+    webkit_user_script_unref(mark);
+  }
 
   g_object_ref_sink(view_);
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));

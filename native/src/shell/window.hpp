@@ -9,14 +9,16 @@
 
 #include "app/core.hpp"
 #include "shell/bridge.hpp"
+#include "shell_core/compositing.hpp"
 #include "shell_core/context.hpp"
 
 namespace korvane::shell {
 
 class MainWindow {
  public:
-  // Builds the window of `config`, hidden, and starts loading its page.
-  MainWindow(const AppContext& context, const WindowConfig& config);
+  // Builds the window of `config`, hidden, and starts loading its page, its view
+  // compositing as `compositing` says.
+  MainWindow(const AppContext& context, const WindowConfig& config, Compositing compositing);
   ~MainWindow();
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;

@@ -296,6 +296,42 @@ class TestSettingsTest(unittest.TestCase):
                     self.assertEqual(proc.stderr, f"korvane: {name}: {problem}\n")
 
 
+class CompositingTest(unittest.TestCase):
+    """Under the virtual X server GL renders in software: the view does not composite, unless the user says."""
+
+    def test_policy_follows_the_renderer_and_the_users_switches(self):
+        home = Home()
+        self.addCleanup(home.cleanup)
+        (home.root / "root.js").write_text("return JSON.stringify(document.documentElement.className);")
+        empty, node = home.root / "dri-empty", home.root / "dri-node"
+        empty.mkdir()
+        node.mkdir()
+        # not a device: the name alone makes the program ask EGL, which names llvmpipe here
+        (node / "renderD128").write_text("")
+        rows = [
+            ("this machine", {}, "never"),
+            ("no render node", {"KORVANE_TEST_DRI_FOLDER": str(empty)}, "never"),
+            ("a render node, EGL asked", {"KORVANE_TEST_DRI_FOLDER": str(node)}, "never"),
+            ("compositing forced by the user", {"WEBKIT_FORCE_COMPOSITING_MODE": "1"}, "always"),
+            ("compositing disabled by the user",
+             {"WEBKIT_DISABLE_COMPOSITING_MODE": "1", "KORVANE_TEST_DRI_FOLDER": str(node)}, "never"),
+        ]
+        for what, extra, policy in rows:
+            with self.subTest(what):
+                out = home.root / "root.json"
+                out.unlink(missing_ok=True)
+                env = home.env(KORVANE_TEST_PROBE=str(home.root / "root.js"), KORVANE_TEST_PROBE_OUT=str(out), **extra)
+                for key in ("WEBKIT_FORCE_COMPOSITING_MODE", "WEBKIT_DISABLE_COMPOSITING_MODE"):
+                    if key not in extra:
+                        env.pop(key, None)
+                proc = subprocess.run([BINARY], env=env, capture_output=True, text=True, timeout=90)
+                self.assertTrue(out.exists(), proc.stderr[-2000:])
+                report = json.loads(out.read_text())
+                self.assertEqual(report["hardware_acceleration"], policy)
+                # the page's style sheet steps its pulse exactly when nothing composites
+                self.assertEqual("no-compositing" in report["page"].split(), policy == "never", report["page"])
+
+
 class StartupErrorTest(unittest.TestCase):
     def setUp(self):
         self.home = Home()

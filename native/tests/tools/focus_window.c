@@ -23,5 +23,9 @@ int main(void) {
   while (event.type != FocusIn);
   puts("focused");
   fflush(stdout);
-  for (;;) XNextEvent(display, &event);
+  /* A window mapped later (the program's, on a slow start) may take the focus: take it back. */
+  for (;;) {
+    XNextEvent(display, &event);
+    if (event.type == FocusOut) XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+  }
 }

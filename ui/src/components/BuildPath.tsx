@@ -1,3 +1,4 @@
+import { memo } from "react";
 import type { ItemLookup } from "../lib/types";
 import type { DeviationKind } from "../lib/postGame";
 import { itemIconUrl } from "../lib/staticData";
@@ -5,7 +6,7 @@ import { cx } from "../lib/classNames";
 
 const SIGNS: Record<string, string> = { swap: "↔", early: "↑" };
 
-export function BuildPath({
+export const BuildPath = memo(function BuildPath({
   items,
   size,
   ddragonVersion,
@@ -52,4 +53,4 @@ export function BuildPath({
       })}
     </div>
   );
-}
+});

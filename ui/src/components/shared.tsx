@@ -1,7 +1,9 @@
+import { memo } from "react";
 import type { ReactNode } from "react";
 import { getConfidenceLevel } from "../lib/itemRules";
 import { signed1 } from "../lib/format";
 import { cx } from "../lib/classNames";
+import { useAfterFrame } from "../lib/useAfterFrame";
 
 export function GlassPanel({
   children,
@@ -30,6 +32,14 @@ export function LoadingSpinner({ message }: { message?: string }) {
   );
 }
 
+/**
+ * The spinner of a request in flight, mounted once the request has lasted longer than a frame: an
+ * answer within a frame lays nothing out.
+ */
+export function PendingSpinner({ busy, message }: { busy: boolean; message: string }) {
+  return useAfterFrame(busy) ? <LoadingSpinner message={message} /> : null;
+}
+
 export function ConfidenceDots({ confidence, showLabel = false }: { confidence: number; showLabel?: boolean }) {
   const level = getConfidenceLevel(confidence);
   return (
@@ -42,7 +52,7 @@ export function ConfidenceDots({ confidence, showLabel = false }: { confidence: 
   );
 }
 
-export function DamageProfileBar({
+export const DamageProfileBar = memo(function DamageProfileBar({
   physical,
   magic,
   true_,
@@ -83,9 +93,9 @@ export function DamageProfileBar({
       )}
     </div>
   );
-}
+});
 
-export function ScoreBanner({ score, confidence, subtitle }: { score: number; confidence: number; subtitle?: string }) {
+export const ScoreBanner = memo(function ScoreBanner({ score, confidence, subtitle }: { score: number; confidence: number; subtitle?: string }) {
   return (
     <GlassPanel variant="accent" padding="md">
       <div className="kv-banner">
@@ -102,4 +112,4 @@ export function ScoreBanner({ score, confidence, subtitle }: { score: number; co
       </div>
     </GlassPanel>
   );
-}
+});

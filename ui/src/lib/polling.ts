@@ -25,7 +25,7 @@ export function useOneAtATime<T>(round: () => Promise<T>): () => Promise<T> | nu
 
 export function useChampSelectPolling(enabled: boolean): { state: ChampSelectState | null } {
   // Answers that arrive while polling is off are dropped.
-  const { value: state, run } = useAsync<ChampSelectState | null>(null, { active: enabled });
+  const { value: state, run } = useAsync<ChampSelectState | null>(null, { active: enabled, tracksBusy: false });
   const poll = useOneAtATime(useCallback(() => run(pollChampSelect, () => ({ value: null })), [run]));
   useEffect(() => {
     if (!enabled) return;
@@ -38,7 +38,7 @@ export function useChampSelectPolling(enabled: boolean): { state: ChampSelectSta
 
 /** `onPollingState` (stable) hears every change of the polling state an answer brings. */
 export function useLiveGamePolling(onPollingState?: (pollingState: LivePollingState) => void) {
-  const { value: state, run } = useAsync<LiveGameState | null>(null);
+  const { value: state, run } = useAsync<LiveGameState | null>(null, { tracksBusy: false });
   const [isPolling, setIsPolling] = useState(false);
   const timer = useRef<ReturnType<typeof setInterval> | null>(null);
   const switched = useRef(false);

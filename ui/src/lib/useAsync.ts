@@ -13,14 +13,51 @@ export type OnFailure<T> = (err: unknown) => Partial<Pick<AsyncState<T>, "value"
 
 const showError = (err: unknown) => ({ error: errorText(err) });
 
+/** Whether two answers read from JSON are the same value. */
+export function sameJson(a: unknown, b: unknown): boolean {
+  if (a === b) return true;
+  if (typeof a !== "object" || typeof b !== "object" || a === null || b === null) return false;
+  if (Array.isArray(a)) return Array.isArray(b) && a.length === b.length && a.every((v, i) => sameJson(v, b[i]));
+  if (Array.isArray(b)) return false;
+  const ka = Object.keys(a);
+  if (ka.length !== Object.keys(b).length) return false;
+  const ra = a as Record<string, unknown>;
+  const rb = b as Record<string, unknown>;
+  return ka.every((k) => Object.prototype.hasOwnProperty.call(rb, k) && sameJson(ra[k], rb[k]));
+}
+
+export interface AsyncOptions {
+  /** False: answers are dropped (as after unmount). */
+  active?: boolean;
+  /** The initial busy flag. */
+  busy?: boolean;
+  /**
+   * False: `busy` stays as it is and the error is cleared only when the answer comes, so a call whose
+   * course nobody shows renders nothing until it ends.
+   */
+  tracksBusy?: boolean;
+  /** An answer equal to the value kept keeps that value (the same object), so what it feeds need not render again. */
+  keepsEqual?: boolean;
+}
+
 /**
  * `run(call)` marks the state busy and clears the error; the answer becomes the value, a failure what
  * `onFailure` makes of it (by default its text as the error), and either ends busy. Answers that arrive
  * after unmount, or while `active` is false, are dropped; `run` then resolves with undefined, as it does
- * on a failure, and otherwise with the answer.
+ * on a failure, and otherwise with the answer. A state update that changes nothing renders nothing.
  */
-export function useAsync<T>(initial: T, { active = true, busy = false }: { active?: boolean; busy?: boolean } = {}) {
+export function useAsync<T>(initial: T, { active = true, busy = false, tracksBusy = true, keepsEqual = false }: AsyncOptions = {}) {
   const [state, setState] = useState<AsyncState<T>>(() => ({ value: initial, busy, error: null }));
+  // The state as last set: an update that changes nothing is never handed to React.
+  const last = useRef(state);
+  const change = useCallback((next: (s: AsyncState<T>) => AsyncState<T>) => {
+    const s = last.current;
+    const n = next(s);
+    if (n.value === s.value && n.busy === s.busy && n.error === s.error) return;
+    last.current = n;
+    setState(n);
+  }, []);
+
   const live = useRef(false);
   useEffect(() => {
     live.current = active;
@@ -29,22 +66,28 @@ export function useAsync<T>(initial: T, { active = true, busy = false }: { activ
     };
   }, [active]);
 
-  const run = useCallback(async (call: () => Promise<T>, onFailure: OnFailure<T> = showError): Promise<T | undefined> => {
-    setState((s) => (s.busy && s.error === null ? s : { ...s, busy: true, error: null }));
-    try {
-      const value = await call();
-      if (!live.current) return undefined;
-      setState((s) => ({ ...s, value, busy: false }));
-      return value;
-    } catch (err) {
-      const left = onFailure(err);
-      if (live.current) setState((s) => ({ ...s, ...left, busy: false }));
-      return undefined;
-    }
-  }, []);
+  const run = useCallback(
+    async (call: () => Promise<T>, onFailure: OnFailure<T> = showError): Promise<T | undefined> => {
+      const busy = (s: AsyncState<T>, on: boolean) => (tracksBusy ? on : s.busy);
+      if (tracksBusy) change((s) => ({ ...s, busy: true, error: null }));
+      try {
+        const answer = await call();
+        if (!live.current) return undefined;
+        const value = (s: AsyncState<T>) => (keepsEqual && sameJson(s.value, answer) ? s.value : answer);
+        // Without busy the error waits for the answer to be cleared.
+        change((s) => ({ ...s, value: value(s), busy: busy(s, false), error: tracksBusy ? s.error : null }));
+        return answer;
+      } catch (err) {
+        const left = onFailure(err);
+        if (live.current) change((s) => ({ ...s, ...left, busy: busy(s, false) }));
+        return undefined;
+      }
+    },
+    [change, tracksBusy, keepsEqual],
+  );
 
   /** Sets the value and clears the error; a call in flight stays busy. */
-  const reset = useCallback((value: T) => setState((s) => ({ ...s, value, error: null })), []);
+  const reset = useCallback((value: T) => change((s) => ({ ...s, value, error: null })), [change]);
 
   return { ...state, run, reset };
 }

@@ -1,10 +1,11 @@
+import { memo } from "react";
 import { groupDigits, plusIfPositive } from "../lib/format";
 import { archetypeLabel, evidenceBadge, situationalState } from "../lib/liveLogic";
 import { itemIconUrl } from "../lib/staticData";
 import type { ThreatRecommendation } from "../lib/records";
 import type { CounterBuild, SituationalAdvice } from "../lib/types";
 
-export function ThreatRecommendationCard({
+export const ThreatRecommendationCard = memo(function ThreatRecommendationCard({
   recommendation: r,
   primaryThreatName,
 }: {
@@ -46,7 +47,7 @@ export function ThreatRecommendationCard({
       </div>
     </div>
   );
-}
+});
 
 function ItemIcons({ ids, version, avoid }: { ids: number[]; version: string; avoid?: boolean }) {
   return (
@@ -63,7 +64,7 @@ function ItemIcons({ ids, version, avoid }: { ids: number[]; version: string; av
   );
 }
 
-export function SituationalAdviceCard({ advice, ddragonVersion }: { advice: SituationalAdvice; ddragonVersion: string }) {
+export const SituationalAdviceCard = memo(function SituationalAdviceCard({ advice, ddragonVersion }: { advice: SituationalAdvice; ddragonVersion: string }) {
   const [icon, label, cls] = situationalState(advice.gameState);
   return (
     <div className={"situational-advice-card " + cls}>
@@ -88,9 +89,9 @@ export function SituationalAdviceCard({ advice, ddragonVersion }: { advice: Situ
       )}
     </div>
   );
-}
+});
 
-export function CounterBuildCard({ advice }: { advice: CounterBuild }) {
+export const CounterBuildCard = memo(function CounterBuildCard({ advice }: { advice: CounterBuild }) {
   return (
     <div className="counter-build-card">
       <div className="counter-header">
@@ -100,4 +101,4 @@ export function CounterBuildCard({ advice }: { advice: CounterBuild }) {
       <p className="counter-reasoning">{advice.reasoning}</p>
     </div>
   );
-}
+});

@@ -1,3 +1,4 @@
+import { memo } from "react";
 import { groupDigits, formatGameClock, pct, signed1 } from "../lib/format";
 import { buildPathEntries, filterBuildItems } from "../lib/itemRules";
 import { goldBadge, liveReasoningText, phaseBadge } from "../lib/liveLogic";
@@ -63,7 +64,7 @@ export function BuildReferenceBar({
   );
 }
 
-export function NextItemCard({
+export const NextItemCard = memo(function NextItemCard({
   item,
   myGold,
   byGold,
@@ -90,9 +91,9 @@ export function NextItemCard({
       <div className="item-reasoning">{liveReasoningText(byGold)}</div>
     </div>
   );
-}
+});
 
-export function AdaptiveRecommendationCard({
+export const AdaptiveRecommendationCard = memo(function AdaptiveRecommendationCard({
   response,
   currentItems,
   myGold,
@@ -180,4 +181,4 @@ export function AdaptiveRecommendationCard({
       )}
     </div>
   );
-}
+});

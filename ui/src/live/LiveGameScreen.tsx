@@ -13,7 +13,7 @@ import type { AdaptiveRecommendation, LiveGameState, MlRecommendation, ThreatRec
 import type { ChampionInfo, ItemLookup } from "../lib/types";
 import { useAsync } from "../lib/useAsync";
 import { useMode } from "../mode";
-import { GlassPanel, LoadingSpinner, ScoreBanner } from "../components/shared";
+import { GlassPanel, PendingSpinner, ScoreBanner } from "../components/shared";
 import { AdaptiveRecommendationCard, BuildReferenceBar, NextItemCard } from "./BuildReference";
 import { CounterBuildCard, SituationalAdviceCard, ThreatRecommendationCard } from "./AdviceCards";
 import { LiveWhyPanel } from "./LiveWhyPanel";
@@ -31,11 +31,12 @@ export function LiveGameScreen({
   itemLookup: ItemLookup;
 }) {
   const { isWhyMode } = useMode();
-  const { value: mlResult, busy: mlBusy, error: mlError, run: runMl } = useAsync<MlRecommendation | null>(null);
-  const { value: adaptiveAvailable, run: runAdaptiveCheck } = useAsync<boolean | null>(null);
-  const { value: adaptive, busy: adaptiveBusy, run: runAdaptive } = useAsync<AdaptiveRecommendation | null>(null);
-  const { value: threatAvailable, run: runThreatCheck } = useAsync<boolean | null>(null);
-  const { value: threatRec, run: runThreat } = useAsync<ThreatRecommendation | null>(null);
+  // Each poll answer asks again, mostly for the answer on show: an equal one keeps it.
+  const { value: mlResult, busy: mlBusy, error: mlError, run: runMl } = useAsync<MlRecommendation | null>(null, { keepsEqual: true });
+  const { value: adaptiveAvailable, run: runAdaptiveCheck } = useAsync<boolean | null>(null, { tracksBusy: false });
+  const { value: adaptive, busy: adaptiveBusy, run: runAdaptive } = useAsync<AdaptiveRecommendation | null>(null, { keepsEqual: true });
+  const { value: threatAvailable, run: runThreatCheck } = useAsync<boolean | null>(null, { tracksBusy: false });
+  const { value: threatRec, run: runThreat } = useAsync<ThreatRecommendation | null>(null, { tracksBusy: false, keepsEqual: true });
 
   const { myChampionId, myPosition, myItems, enemies, myGold } = state;
   const hasEnemies = enemies.length > 0;
@@ -133,7 +134,7 @@ export function LiveGameScreen({
                   <span className="live-badge">LIVE</span>
                   {myPosition && <span className="my-position">{ROLE_LABELS[myPosition] ?? myPosition}</span>}
                 </div>
-                {(mlBusy || adaptiveBusy) && <LoadingSpinner message="Updating recommendation..." />}
+                <PendingSpinner busy={mlBusy || adaptiveBusy} message="Updating recommendation..." />
                 {mlError && <div className="error-message">{mlError}</div>}
                 {adaptive && adaptive.items?.length > 0 && (
                   <AdaptiveRecommendationCard

@@ -1,3 +1,4 @@
+import { memo } from "react";
 import { formatGameClock, groupDigits, pct, plusIfPositive, signed1 } from "../lib/format";
 import { filterBuildItems } from "../lib/itemRules";
 import { itemIconUrl } from "../lib/staticData";
@@ -6,7 +7,7 @@ import type { ItemLookup } from "../lib/types";
 import { BuildPath } from "../components/BuildPath";
 import { cx } from "../lib/classNames";
 
-export function LiveWhyPanel({
+export const LiveWhyPanel = memo(function LiveWhyPanel({
   recommendation,
   originalPlan,
   liveState,
@@ -102,4 +103,4 @@ export function LiveWhyPanel({
       )}
     </div>
   );
-}
+});

@@ -1,4 +1,4 @@
-import { useEffect } from "react";
+import { memo, useEffect } from "react";
 import { getThreatAnalysis } from "../lib/commands";
 import { BUILD_CLUSTER_LABELS, teamCompParts, threatTier, toThreatAnalysisInput } from "../lib/liveLogic";
 import type { DamageProfile, EnemyState, EnemyThreat, TeamComposition, ThreatAnalysis } from "../lib/records";
@@ -25,16 +25,16 @@ export function ThreatDamageProfile({ profile }: { profile: DamageProfile }) {
   );
 }
 
-export function TeamCompSummary({ comp }: { comp: TeamComposition }) {
+export const TeamCompSummary = memo(function TeamCompSummary({ comp }: { comp: TeamComposition }) {
   return (
     <div className="team-comp-summary">
       <span className="dominant-badge">{comp.dominantDamage.toUpperCase()}</span>
       <span className="comp-parts">{teamCompParts(comp).join(" • ")}</span>
     </div>
   );
-}
+});
 
-export function ThreatCard({
+export const ThreatCard = memo(function ThreatCard({
   threat: t,
   isPrimary,
   showDetailedStats,
@@ -96,16 +96,16 @@ export function ThreatCard({
       )}
     </div>
   );
-}
+});
 
-export function MiniThreatCard({ threat }: { threat: EnemyThreat }) {
+export const MiniThreatCard = memo(function MiniThreatCard({ threat }: { threat: EnemyThreat }) {
   return (
     <div className="mini-threat-card">
       <span className="mini-name">{threat.championName}</span>
       <span className="mini-score">{threat.threatScore.toFixed(1)}</span>
     </div>
   );
-}
+});
 
 export function ThreatAnalysisSection({
   enemies,
@@ -115,7 +115,7 @@ export function ThreatAnalysisSection({
   ddragonVersion: string;
   showDetailedStats: boolean;
 }) {
-  const { value: analysis, busy: loading, run } = useAsync<ThreatAnalysis | null>(null);
+  const { value: analysis, busy: loading, run } = useAsync<ThreatAnalysis | null>(null, { keepsEqual: true });
 
   useEffect(() => {
     if (!enemies.length) return;

@@ -7,6 +7,7 @@ import { ThreatAnalysisSection, ThreatCard } from "./ThreatAnalysisSection";
 import { LiveGameScreen } from "./LiveGameScreen";
 import { ModeProvider } from "../ModeProvider";
 import { fakeBridge } from "../test-bridge";
+import { FRAME_MS } from "../lib/useAfterFrame";
 import { liveGameState } from "../test-records";
 import type {
   AdaptiveItemRecommendation,
@@ -269,6 +270,51 @@ describe("live screen requests", () => {
     expect(bridge.calls.filter((c) => c.cmd === "get_threat_recommendation").map((c) => c.cmd)).toEqual(threat);
     if (ml.length) expect(bridge.calls.find((c) => c.cmd === "get_ml_recommendation")!.args.role).toBe("MIDDLE");
     expect(bridge.count("check_adaptive_model_available")).toBe(1);
+  });
+
+  it.each([
+    ["both within a frame", FRAME_MS - 2, FRAME_MS - 2, [false, false]],
+    ["the adaptive one after a frame", FRAME_MS - 2, 200, [true, false]],
+    ["the ML one after a frame", 200, 1, [true, false]],
+  ])("updating spinner, answers %s", async (_n, mlMs, adaptiveMs, shown) => {
+    vi.useFakeTimers();
+    const after = <T,>(ms: number, value: T) => new Promise<T>((r) => setTimeout(() => r(value), ms));
+    fakeBridge({
+      get_ml_recommendation: () => after(mlMs, recs(1)),
+      check_adaptive_model_available: { value: true },
+      get_adaptive_recommendation: () => after(adaptiveMs, { items: [], modelVersion: "1", gameContext: { gamePhase: "mid", goldState: "even" } }),
+      check_threat_recommender_available: { value: false },
+      get_threat_analysis: { value: noThreats },
+    });
+    const state = () => live({ myChampionId: 21, myPosition: "TOP", enemies: [enemy("A", 1)] });
+    const { container, rerender } = render(
+      <ModeProvider>
+        <LiveGameScreen state={state()} champions={[]} preGameBuild={null} itemLookup={new Map()} />
+      </ModeProvider>,
+    );
+    const mounted: string[] = [];
+    new MutationObserver(() => {
+      const message = container.querySelector(".loading-message");
+      if (message) mounted.push(message.textContent!);
+    }).observe(container, { childList: true, subtree: true });
+    const spinner = () => container.querySelector(".next-item-panel .loading-message")?.textContent ?? null;
+    await act(async () => {});
+    // Each poll answer (a new state) asks again; the spinner behaves alike each time.
+    for (let poll = 0; poll < 2; poll++) {
+      if (poll)
+        rerender(
+          <ModeProvider>
+            <LiveGameScreen state={state()} champions={[]} preGameBuild={null} itemLookup={new Map()} />
+          </ModeProvider>,
+        );
+      const last = Math.max(mlMs, adaptiveMs);
+      await act(() => vi.advanceTimersByTimeAsync(last - 1));
+      expect(spinner()).toBe(shown[0] ? "Updating recommendation..." : null);
+      await act(() => vi.advanceTimersByTimeAsync(2));
+      expect(spinner()).toBe(null);
+    }
+    expect(new Set(mounted)).toEqual(new Set(shown[0] ? ["Updating recommendation..."] : []));
+    vi.useRealTimers();
   });
 
   it("sends the richest enemy, first listed on a tie", async () => {

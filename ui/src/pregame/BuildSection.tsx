@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useState } from "react";
+import { memo, useEffect, useMemo, useState } from "react";
 import { getAllItems, pushItemSet, pushRunePage } from "../lib/commands";
 import { componentTimingLabel, formatConfidence, formatItemStats, groupDigits } from "../lib/format";
 import { BASIC_BOOTS_ITEM_ID, COMPONENT_ITEM_NAMES, buildPathEntries } from "../lib/itemRules";
@@ -40,7 +40,7 @@ function startWrite(write: AsyncCall<boolean>, call: () => Promise<unknown>, onD
 
 const importLabel = (s: AsyncCall<boolean>, idleText: string) => (s.busy ? "Importing..." : s.value ? "Imported!" : idleText);
 
-export function BuildSection({
+export const BuildSection = memo(function BuildSection({
   recommendation,
   runeRecommendation,
   onImportSuccess,
@@ -164,4 +164,4 @@ export function BuildSection({
       {runeWrite.error && <div className="import-error">{runeWrite.error}</div>}
     </div>
   );
-}
+});

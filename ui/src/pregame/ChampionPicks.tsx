@@ -1,4 +1,4 @@
-import { type KeyboardEvent, useEffect, useId, useRef, useState } from "react";
+import { type KeyboardEvent, memo, useEffect, useId, useRef, useState } from "react";
 import type { ChampionInfo } from "../lib/types";
 import { pickerOptions } from "../lib/pregameLogic";
 import { championIconUrl, championImageName } from "../lib/staticData";
@@ -170,7 +170,7 @@ export function ChampionSearch({
   );
 }
 
-export function ChampionSlot({
+export const ChampionSlot = memo(function ChampionSlot({
   champion,
   role,
   isYou = false,
@@ -201,4 +201,4 @@ export function ChampionSlot({
       {isYou && <span className="you-badge">YOU</span>}
     </div>
   );
-}
+});

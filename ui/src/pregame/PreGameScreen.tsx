@@ -2,7 +2,7 @@ import type { ChampSelectState } from "../lib/records";
 import type { ChampionInfo, ItemLookup } from "../lib/types";
 import { ENEMY_SLOT_LABELS, ROLE_ORDER, championByKey, roleLabel, teamMembers } from "../lib/pregameLogic";
 import { useMode } from "../mode";
-import { DamageProfileBar, GlassPanel, LoadingSpinner, ScoreBanner } from "../components/shared";
+import { DamageProfileBar, GlassPanel, PendingSpinner, ScoreBanner } from "../components/shared";
 import { ChampionSearch, ChampionSlot } from "./ChampionPicks";
 import { ChampSelectTracker } from "./ChampSelectTracker";
 import { BuildSection } from "./BuildSection";
@@ -115,7 +115,7 @@ export function PreGameScreen(p: PreGameProps) {
             </div>
           </div>
         )}
-        {p.pregame.busy && <LoadingSpinner message="Generating recommendations..." />}
+        <PendingSpinner busy={p.pregame.busy} message="Generating recommendations..." />
         {p.pregame.error && <div className="error-message">{p.pregame.error}</div>}
         {rec &&
           (isWhyMode ? (

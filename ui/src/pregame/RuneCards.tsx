@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { memo, useState } from "react";
 import { errorText } from "../bridge";
 import { pushRunePage } from "../lib/commands";
 import { confidenceWord, groupDigits, pct, plusIfPositive, winRateGrade } from "../lib/format";
@@ -9,7 +9,7 @@ import { cx } from "../lib/classNames";
 
 const level = (c: number, medium: number) => (c >= 0.6 ? "high" : c >= medium ? "medium" : "low");
 
-export function RuneRecommendationCard({
+export const RuneRecommendationCard = memo(function RuneRecommendationCard({
   recommendation: r,
   onApplyRunes,
 }: {
@@ -48,7 +48,7 @@ export function RuneRecommendationCard({
       {open && <RunePopover recommendation={r} onClose={() => setOpen(false)} onApply={onApplyRunes} />}
     </>
   );
-}
+});
 
 function RuneSlot({ rune }: { rune: RuneInfo | undefined }) {
   return (
@@ -150,7 +150,7 @@ export function RunePopover({
   );
 }
 
-export function SummonerRecommendationCard({
+export const SummonerRecommendationCard = memo(function SummonerRecommendationCard({
   recommendation: r,
   version,
 }: {
@@ -186,4 +186,4 @@ export function SummonerRecommendationCard({
       </div>
     </div>
   );
-}
+});

@@ -1,4 +1,4 @@
-import { Fragment, type ReactNode } from "react";
+import { Fragment, memo, type ReactNode } from "react";
 import { formatDelta, formatPercent, groupDigits, plusIfPositive, signed1 } from "../lib/format";
 import { getConfidenceLevel } from "../lib/itemRules";
 import { KEYSTONE_RUNES, RUNE_TREES, spellName } from "../lib/runeData";
@@ -31,7 +31,7 @@ function Stat({ kind, label, value, cls }: { kind: string; label: string; value:
   );
 }
 
-export function WhyModePanel({
+export const WhyModePanel = memo(function WhyModePanel({
   recommendation,
   enemies,
   myChampion,
@@ -250,4 +250,4 @@ export function WhyModePanel({
       </div>
     </div>
   );
-}
+});

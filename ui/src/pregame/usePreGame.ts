@@ -34,7 +34,8 @@ export function usePreGame({
   const [role, setRole] = useState("TOP");
   // The manual request, apart from the League client's: only it holds the Generate button.
   const [generating, setGenerating] = useState(false);
-  const request = useAsync<MlRecommendation | null>(null);
+  // League-client mode asks again at every poll, mostly for the result on show: an equal one keeps it.
+  const request = useAsync<MlRecommendation | null>(null, { keepsEqual: true });
   const { run, reset } = request;
 
   /** The default picks the champion list allows; the role becomes BOTTOM either way. */
