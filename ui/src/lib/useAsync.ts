@@ -26,7 +26,7 @@ export function sameJson(a: unknown, b: unknown): boolean {
   return ka.every((k) => Object.prototype.hasOwnProperty.call(rb, k) && sameJson(ra[k], rb[k]));
 }
 
-export interface AsyncOptions {
+export interface AsyncOptions<T = unknown> {
   /** False: answers are dropped (as after unmount). */
   active?: boolean;
   /** The initial busy flag. */
@@ -36,8 +36,11 @@ export interface AsyncOptions {
    * course nobody shows renders nothing until it ends.
    */
   tracksBusy?: boolean;
-  /** An answer equal to the value kept keeps that value (the same object), so what it feeds need not render again. */
-  keepsEqual?: boolean;
+  /**
+   * An answer equal to the value kept keeps that value (the same object), so what it feeds need not render
+   * again; a function (a stable one) says it of each answer.
+   */
+  keepsEqual?: boolean | ((answer: T) => boolean);
 }
 
 /**
@@ -46,7 +49,7 @@ export interface AsyncOptions {
  * after unmount, or while `active` is false, are dropped; `run` then resolves with undefined, as it does
  * on a failure, and otherwise with the answer. A state update that changes nothing renders nothing.
  */
-export function useAsync<T>(initial: T, { active = true, busy = false, tracksBusy = true, keepsEqual = false }: AsyncOptions = {}) {
+export function useAsync<T>(initial: T, { active = true, busy = false, tracksBusy = true, keepsEqual = false }: AsyncOptions<T> = {}) {
   const [state, setState] = useState<AsyncState<T>>(() => ({ value: initial, busy, error: null }));
   // The state as last set: an update that changes nothing is never handed to React.
   const last = useRef(state);
@@ -73,7 +76,8 @@ export function useAsync<T>(initial: T, { active = true, busy = false, tracksBus
       try {
         const answer = await call();
         if (!live.current) return undefined;
-        const value = (s: AsyncState<T>) => (keepsEqual && sameJson(s.value, answer) ? s.value : answer);
+        const keeps = typeof keepsEqual === "function" ? keepsEqual(answer) : keepsEqual;
+        const value = (s: AsyncState<T>) => (keeps && sameJson(s.value, answer) ? s.value : answer);
         // Without busy the error waits for the answer to be cleared.
         change((s) => ({ ...s, value: value(s), busy: busy(s, false), error: tracksBusy ? s.error : null }));
         return answer;
