@@ -229,7 +229,7 @@ describe("equal poll answers", () => {
   it.each([
     ["champion select, picking", champSelectState({ phase: "picking" }), true],
     ["champion select, complete", champSelectState({ phase: "complete" }), false],
-  ])("%s: kept %s", async (_n, answer, kept) => {
+  ])("%s", async (_n, answer, kept) => {
     fakeBridge({ poll_champ_select: { value: answer } });
     const { result } = renderHook(() => useChampSelectPolling(true));
     await tick(0);
@@ -242,7 +242,7 @@ describe("equal poll answers", () => {
   it.each([
     ["live game, idle", liveGameState({ pollingState: "idle" }), true],
     ["live game, connected", liveGameState({ pollingState: "connected" }), false],
-  ])("%s: kept %s", async (_n, answer, kept) => {
+  ])("%s", async (_n, answer, kept) => {
     fakeBridge({ poll_live_game: { value: answer } });
     const { result } = renderHook(() => useLiveGamePolling());
     await act(async () => result.current.startPolling());
