@@ -31,10 +31,7 @@ export interface AsyncOptions<T = unknown> {
   active?: boolean;
   /** The initial busy flag. */
   busy?: boolean;
-  /**
-   * False: `busy` stays as it is and the error is cleared only when the answer comes, so a call whose
-   * course nobody shows renders nothing until it ends.
-   */
+  /** False: `busy` stays as it is, so a call whose course nobody shows renders nothing until it ends. */
   tracksBusy?: boolean;
   /**
    * An answer equal to the value kept keeps that value (the same object), so what it feeds need not render
@@ -72,14 +69,13 @@ export function useAsync<T>(initial: T, { active = true, busy = false, tracksBus
   const run = useCallback(
     async (call: () => Promise<T>, onFailure: OnFailure<T> = showError): Promise<T | undefined> => {
       const busy = (s: AsyncState<T>, on: boolean) => (tracksBusy ? on : s.busy);
-      if (tracksBusy) change((s) => ({ ...s, busy: true, error: null }));
+      change((s) => ({ ...s, busy: busy(s, true), error: null }));
       try {
         const answer = await call();
         if (!live.current) return undefined;
         const keeps = typeof keepsEqual === "function" ? keepsEqual(answer) : keepsEqual;
         const value = (s: AsyncState<T>) => (keeps && sameJson(s.value, answer) ? s.value : answer);
-        // Without busy the error waits for the answer to be cleared.
-        change((s) => ({ ...s, value: value(s), busy: busy(s, false), error: tracksBusy ? s.error : null }));
+        change((s) => ({ ...s, value: value(s), busy: busy(s, false) }));
         return answer;
       } catch (err) {
         const left = onFailure(err);
