@@ -75,7 +75,8 @@ script() { post /script "{\"peer\":\"$1\",\"method\":\"GET\",\"path\":\"$2\",\"r
 python3 "$root/bench/idle_cpu_documents.py" "$root/ui/browser-tests/fixtures/e2e/allgamedata.json" "$work"
 
 # The League client runs throughout; champion select, the game's port and the
-# game follow the state.
+# game follow the state. (A scripted hang would hold a thread of the peers for
+# good, and enough of them starve the later cases.)
 script_state() {
   post /lockfile '{"present": true}'
   script static /api/versions.json '{"json": ["14.24.1"]}'
@@ -84,13 +85,9 @@ script_state() {
   local none='{"status": 404, "json": {"errorCode": "RPC_ERROR", "httpStatus": 404, "message": "No active delegate"}}'
   local picking="{\"json\": $(cat "$work/picking.json")}" complete="{\"json\": $(cat "$work/complete.json")}"
   case $1 in
-    champselect | complete | result)
-      case $1 in
-        champselect) script lcu /lol-champ-select/v1/session "$picking" ;;
-        complete | result) script lcu /lol-champ-select/v1/session "$complete" ;;
-      esac
-      script live /liveclientdata/gamestats '{"hang": true}' # no game yet: the port is silent
-      script live /liveclientdata/allgamedata '{"hang": true}' ;;
+    # No game yet: the game's port is closed (below).
+    champselect) script lcu /lol-champ-select/v1/session "$picking" ;;
+    complete | result) script lcu /lol-champ-select/v1/session "$complete" ;;
     waiting)
       script lcu /lol-champ-select/v1/session "$none"
       script live /liveclientdata/gamestats '{"status": 404, "json": {}}'
@@ -173,6 +170,10 @@ for c in "${cases[@]}"; do
   [ -n "${selector[$state]:-}" ] && [[ $focus =~ ^(active|inactive)$ ]] && [[ $policy =~ ^(default|never)$ ]] ||
     { echo "idle_cpu: unknown case $c" >&2; exit 1; }
   script_state "$state"
+  live_port=$(peer live_port)
+  # Before the game the game's port is closed: a port that was free a moment ago.
+  [[ $state =~ ^(champselect|complete|result)$ ]] &&
+    live_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
   home=$(mktemp -d -p "$work")
   probe_for "$state" "${selector[$state]}" $((settle_s + 5 + measure_s + 5)) >"$home/probe.js"
   # The policy the probe reports is checked below.
@@ -181,7 +182,7 @@ for c in "${cases[@]}"; do
   env "${env_extra[@]}" HOME="$home" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" XDG_CONFIG_HOME="$home/config" \
     KORVANE_TEST_STATIC_DATA_BASE="$(peer static_data_base)" KORVANE_TEST_PUBLIC_ROOT_PEM="$(peer ca)" \
     KORVANE_TEST_LOCKFILE="$(peer lockfile)" KORVANE_TEST_LCU_ROOT_PEM="$(peer ca)" \
-    KORVANE_TEST_LIVE_ROOT_PEM="$(peer ca)" KORVANE_TEST_LIVE_PORT="$(peer live_port)" \
+    KORVANE_TEST_LIVE_ROOT_PEM="$(peer ca)" KORVANE_TEST_LIVE_PORT="$live_port" \
     KORVANE_TEST_PROBE="$home/probe.js" KORVANE_TEST_PROBE_OUT="$home/probe.json" \
     "$program" >/dev/null 2>"$home/stderr" &
   app_pid=$!

@@ -4,6 +4,7 @@ import { getConfidenceLevel } from "../lib/itemRules";
 import { signed1 } from "../lib/format";
 import { cx } from "../lib/classNames";
 import { useAfterFrame } from "../lib/useAfterFrame";
+import { type Flag, useFlag } from "../lib/flag";
 
 export function GlassPanel({
   children,
@@ -33,11 +34,12 @@ export function LoadingSpinner({ message }: { message?: string }) {
 }
 
 /**
- * The spinner of a request in flight, mounted once the request has lasted longer than a frame: an
- * answer within a frame lays nothing out.
+ * The spinner of a request in flight (`busy`, or `flag` on), mounted once the request has lasted longer
+ * than a frame: an answer within a frame lays nothing out.
  */
-export function PendingSpinner({ busy, message }: { busy: boolean; message: string }) {
-  return useAfterFrame(busy) ? <LoadingSpinner message={message} /> : null;
+export function PendingSpinner({ busy, flag, message }: { busy: boolean; flag?: Flag; message: string }) {
+  const inFlight = useFlag(flag);
+  return useAfterFrame(busy || inFlight) ? <LoadingSpinner message={message} /> : null;
 }
 
 export function ConfidenceDots({ confidence, showLabel = false }: { confidence: number; showLabel?: boolean }) {

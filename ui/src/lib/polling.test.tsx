@@ -223,3 +223,32 @@ describe("League-client status", () => {
     expect(screen.getByText("LCU Not Found")).toBeTruthy();
   });
 });
+
+describe("equal poll answers", () => {
+  // An answer that asks for requests again is always a new state; any other equal to the last keeps it.
+  it.each([
+    ["champion select, picking", champSelectState({ phase: "picking" }), true],
+    ["champion select, complete", champSelectState({ phase: "complete" }), false],
+  ])("%s", async (_n, answer, kept) => {
+    fakeBridge({ poll_champ_select: { value: answer } });
+    const { result } = renderHook(() => useChampSelectPolling(true));
+    await tick(0);
+    const first = result.current.state;
+    await tick(1500);
+    expect(result.current.state).toEqual(answer);
+    expect(result.current.state === first).toBe(kept);
+  });
+
+  it.each([
+    ["live game, idle", liveGameState({ pollingState: "idle" }), true],
+    ["live game, connected", liveGameState({ pollingState: "connected" }), false],
+  ])("%s", async (_n, answer, kept) => {
+    fakeBridge({ poll_live_game: { value: answer } });
+    const { result } = renderHook(() => useLiveGamePolling());
+    await act(async () => result.current.startPolling());
+    const first = result.current.state;
+    await tick(2000);
+    expect(result.current.state).toEqual(answer);
+    expect(result.current.state === first).toBe(kept);
+  });
+});

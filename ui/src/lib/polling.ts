@@ -23,9 +23,18 @@ export function useOneAtATime<T>(round: () => Promise<T>): () => Promise<T> | nu
   }, [round]);
 }
 
+const notComplete = (answer: ChampSelectState | null) => answer?.phase !== "complete";
+const notConnected = (answer: LiveGameState | null) => answer?.pollingState !== "connected";
+
 export function useChampSelectPolling(enabled: boolean): { state: ChampSelectState | null } {
   // Answers that arrive while polling is off are dropped.
-  const { value: state, run } = useAsync<ChampSelectState | null>(null, { active: enabled, tracksBusy: false });
+  // Each answer of a complete champion select asks for the recommendation again: only other answers
+  // equal to the last keep it.
+  const { value: state, run } = useAsync<ChampSelectState | null>(null, {
+    active: enabled,
+    tracksBusy: false,
+    keepsEqual: notComplete,
+  });
   const poll = useOneAtATime(useCallback(() => run(pollChampSelect, () => ({ value: null })), [run]));
   useEffect(() => {
     if (!enabled) return;
@@ -38,7 +47,11 @@ export function useChampSelectPolling(enabled: boolean): { state: ChampSelectSta
 
 /** `onPollingState` (stable) hears every change of the polling state an answer brings. */
 export function useLiveGamePolling(onPollingState?: (pollingState: LivePollingState) => void) {
-  const { value: state, run } = useAsync<LiveGameState | null>(null, { tracksBusy: false });
+  // Each answer of a game asks the Live tab's requests again: only other answers equal to the last keep it.
+  const { value: state, run } = useAsync<LiveGameState | null>(null, {
+    tracksBusy: false,
+    keepsEqual: notConnected,
+  });
   const [isPolling, setIsPolling] = useState(false);
   const timer = useRef<ReturnType<typeof setInterval> | null>(null);
   const switched = useRef(false);

@@ -26,18 +26,18 @@ export function sameJson(a: unknown, b: unknown): boolean {
   return ka.every((k) => Object.prototype.hasOwnProperty.call(rb, k) && sameJson(ra[k], rb[k]));
 }
 
-export interface AsyncOptions {
+export interface AsyncOptions<T = unknown> {
   /** False: answers are dropped (as after unmount). */
   active?: boolean;
   /** The initial busy flag. */
   busy?: boolean;
-  /**
-   * False: `busy` stays as it is and the error is cleared only when the answer comes, so a call whose
-   * course nobody shows renders nothing until it ends.
-   */
+  /** False: `busy` stays as it is, so a call whose course nobody shows renders nothing until it ends. */
   tracksBusy?: boolean;
-  /** An answer equal to the value kept keeps that value (the same object), so what it feeds need not render again. */
-  keepsEqual?: boolean;
+  /**
+   * An answer equal to the value kept keeps that value (the same object), so what it feeds need not render
+   * again; a function (a stable one) says it of each answer.
+   */
+  keepsEqual?: boolean | ((answer: T) => boolean);
 }
 
 /**
@@ -46,7 +46,7 @@ export interface AsyncOptions {
  * after unmount, or while `active` is false, are dropped; `run` then resolves with undefined, as it does
  * on a failure, and otherwise with the answer. A state update that changes nothing renders nothing.
  */
-export function useAsync<T>(initial: T, { active = true, busy = false, tracksBusy = true, keepsEqual = false }: AsyncOptions = {}) {
+export function useAsync<T>(initial: T, { active = true, busy = false, tracksBusy = true, keepsEqual = false }: AsyncOptions<T> = {}) {
   const [state, setState] = useState<AsyncState<T>>(() => ({ value: initial, busy, error: null }));
   // The state as last set: an update that changes nothing is never handed to React.
   const last = useRef(state);
@@ -69,13 +69,13 @@ export function useAsync<T>(initial: T, { active = true, busy = false, tracksBus
   const run = useCallback(
     async (call: () => Promise<T>, onFailure: OnFailure<T> = showError): Promise<T | undefined> => {
       const busy = (s: AsyncState<T>, on: boolean) => (tracksBusy ? on : s.busy);
-      if (tracksBusy) change((s) => ({ ...s, busy: true, error: null }));
+      change((s) => ({ ...s, busy: busy(s, true), error: null }));
       try {
         const answer = await call();
         if (!live.current) return undefined;
-        const value = (s: AsyncState<T>) => (keepsEqual && sameJson(s.value, answer) ? s.value : answer);
-        // Without busy the error waits for the answer to be cleared.
-        change((s) => ({ ...s, value: value(s), busy: busy(s, false), error: tracksBusy ? s.error : null }));
+        const keeps = typeof keepsEqual === "function" ? keepsEqual(answer) : keepsEqual;
+        const value = (s: AsyncState<T>) => (keeps && sameJson(s.value, answer) ? s.value : answer);
+        change((s) => ({ ...s, value: value(s), busy: busy(s, false) }));
         return answer;
       } catch (err) {
         const left = onFailure(err);

@@ -6,6 +6,7 @@ import { DEFAULT_ENEMIES, DEFAULT_MY_CHAMPION, autoRecommendationRequest } from 
 import { storeRecommendation } from "../lib/recommendationStorage";
 import type { ChampSelectState, MlRecommendation } from "../lib/records";
 import type { ChampionInfo } from "../lib/types";
+import { Flag } from "../lib/flag";
 import { useAsync } from "../lib/useAsync";
 import type { SourceMode } from "../header/LcuStatus";
 
@@ -35,8 +36,22 @@ export function usePreGame({
   // The manual request, apart from the League client's: only it holds the Generate button.
   const [generating, setGenerating] = useState(false);
   // League-client mode asks again at every poll, mostly for the result on show: an equal one keeps it.
-  const request = useAsync<MlRecommendation | null>(null, { keepsEqual: true });
-  const { run, reset } = request;
+  const request = useAsync<MlRecommendation | null>(null, { keepsEqual: true, tracksBusy: false });
+  const { run: runRequest, reset } = request;
+  // A request in flight, read by the spinner alone: the repeated requests render nothing else.
+  const [requesting] = useState(() => new Flag());
+  const run = useCallback(
+    async (...args: Parameters<typeof runRequest>) => {
+      requesting.set(true);
+      try {
+        return await runRequest(...args);
+      } finally {
+        // The first request that ends clears it, as a plain flag.
+        requesting.set(false);
+      }
+    },
+    [runRequest, requesting],
+  );
 
   /** The default picks the champion list allows; the role becomes BOTTOM either way. */
   const applyDefaults = useCallback((list: ChampionInfo[]) => {
@@ -83,7 +98,7 @@ export function usePreGame({
     role,
     setRole,
     recommendation: request.value,
-    busy: request.busy || generating,
+    requesting,
     generating,
     error: request.error,
     canGenerate,
