@@ -14,45 +14,39 @@ export const RUNE_TREES: Record<number, RuneInfo> = {
   8400: { name: "Resolve", icon: "7204_Resolve" },
 };
 
-const table = (rows: string): Record<number, RuneInfo> =>
-  Object.fromEntries(
-    rows
-      .trim()
-      .split("\n")
-      .map((row) => {
-        const [id, name, icon] = row.split("|").map((s) => s.trim());
-        return [Number(id), { name, icon }];
-      }),
-  );
-
-export const KEYSTONE_RUNES = table(`
-8005|Press the Attack|Precision/PressTheAttack/PressTheAttack
-8008|Lethal Tempo|Precision/LethalTempo/LethalTempoTemp
-8021|Fleet Footwork|Precision/FleetFootwork/FleetFootwork
-8010|Conqueror|Precision/Conqueror/Conqueror
-8112|Electrocute|Domination/Electrocute/Electrocute
-8124|Predator|Domination/Predator/Predator
-8128|Dark Harvest|Domination/DarkHarvest/DarkHarvest
-9923|Hail of Blades|Domination/HailOfBlades/HailOfBlades
-8214|Summon Aery|Sorcery/SummonAery/SummonAery
-8229|Arcane Comet|Sorcery/ArcaneComet/ArcaneComet
-8230|Phase Rush|Sorcery/PhaseRush/PhaseRush
-8351|Glacial Augment|Inspiration/GlacialAugment/GlacialAugment
-8360|Unsealed Spellbook|Inspiration/UnsealedSpellbook/UnsealedSpellbook
-8369|First Strike|Inspiration/FirstStrike/FirstStrike
-8437|Grasp of the Undying|Resolve/GraspOfTheUndying/GraspOfTheUndying
-8439|Aftershock|Resolve/VeteranAftershock/VeteranAftershock
-8465|Guardian|Resolve/Guardian/Guardian`);
-
-const MINOR_ROWS: [string, string][] = [
-  ["Precision", "9101 Overheal, 9111 Triumph, 8009 Presence of Mind, 9104 Legend: Alacrity, 9105 Legend: Tenacity, 9103 Legend: Bloodline, 8014 Coup de Grace, 8017 Cut Down, 8299 Last Stand"],
-  ["Domination", "8126 Cheap Shot, 8139 Taste of Blood, 8143 Sudden Impact, 8136 Zombie Ward, 8120 Ghost Poro, 8138 Eyeball Collection, 8135 Treasure Hunter, 8134 Ingenious Hunter, 8105 Relentless Hunter, 8106 Ultimate Hunter"],
-  ["Sorcery", "8224 Nullifying Orb, 8226 Manaflow Band, 8275 Nimbus Cloak, 8210 Transcendence, 8234 Celerity, 8233 Absolute Focus, 8237 Scorch, 8232 Waterwalking, 8236 Gathering Storm"],
-  ["Inspiration", "8306 Hextech Flashtraption, 8304 Magical Footwear, 8313 Triple Tonic, 8321 Future's Market, 8316 Minion Dematerializer, 8345 Biscuit Delivery, 8347 Cosmic Insight, 8410 Approach Velocity, 8352 Time Warp Tonic"],
-  ["Resolve", "8446 Demolish, 8463 Font of Life, 8401 Shield Bash, 8429 Conditioning, 8444 Second Wind, 8473 Bone Plating, 8451 Overgrowth, 8453 Revitalize, 8242 Unflinching"],
+// Per tree: its keystones, then its other runes.
+const RUNE_ROWS: [string, string, string][] = [
+  [
+    "Precision",
+    "8005 Press the Attack, 8008 Lethal Tempo, 8021 Fleet Footwork, 8010 Conqueror",
+    "9101 Overheal, 9111 Triumph, 8009 Presence of Mind, 9104 Legend: Alacrity, 9105 Legend: Tenacity, 9103 Legend: Bloodline, 8014 Coup de Grace, 8017 Cut Down, 8299 Last Stand",
+  ],
+  [
+    "Domination",
+    "8112 Electrocute, 8124 Predator, 8128 Dark Harvest, 9923 Hail of Blades",
+    "8126 Cheap Shot, 8139 Taste of Blood, 8143 Sudden Impact, 8136 Zombie Ward, 8120 Ghost Poro, 8138 Eyeball Collection, 8135 Treasure Hunter, 8134 Ingenious Hunter, 8105 Relentless Hunter, 8106 Ultimate Hunter",
+  ],
+  [
+    "Sorcery",
+    "8214 Summon Aery, 8229 Arcane Comet, 8230 Phase Rush",
+    "8224 Nullifying Orb, 8226 Manaflow Band, 8275 Nimbus Cloak, 8210 Transcendence, 8234 Celerity, 8233 Absolute Focus, 8237 Scorch, 8232 Waterwalking, 8236 Gathering Storm",
+  ],
+  [
+    "Inspiration",
+    "8351 Glacial Augment, 8360 Unsealed Spellbook, 8369 First Strike",
+    "8306 Hextech Flashtraption, 8304 Magical Footwear, 8313 Triple Tonic, 8321 Future's Market, 8316 Minion Dematerializer, 8345 Biscuit Delivery, 8347 Cosmic Insight, 8410 Approach Velocity, 8352 Time Warp Tonic",
+  ],
+  [
+    "Resolve",
+    "8437 Grasp of the Undying, 8439 Aftershock, 8465 Guardian",
+    "8446 Demolish, 8463 Font of Life, 8401 Shield Bash, 8429 Conditioning, 8444 Second Wind, 8473 Bone Plating, 8451 Overgrowth, 8453 Revitalize, 8242 Unflinching",
+  ],
 ];
 
+// Icons that are not "Tree/Word/Word" of the rune's name.
 const ICON_EXCEPTIONS: Record<number, string> = {
+  8008: "Precision/LethalTempo/LethalTempoTemp",
+  8439: "Resolve/VeteranAftershock/VeteranAftershock",
   9101: "Precision/Overheal",
   9111: "Precision/Triumph",
   8139: "Domination/TasteOfBlood/GreenTerror_TasteOfBlood",
@@ -71,14 +65,17 @@ export const runeIconWord = (name: string) =>
     .map((w) => w.charAt(0).toUpperCase() + w.slice(1))
     .join("");
 
+export const KEYSTONE_RUNES: Record<number, RuneInfo> = {};
 export const MINOR_RUNES: Record<number, RuneInfo> = {};
-for (const [tree, list] of MINOR_ROWS) {
-  for (const entry of list.split(", ")) {
-    const id = Number(entry.slice(0, 4));
-    const name = entry.slice(5);
-    const word = runeIconWord(name);
-    MINOR_RUNES[id] = { name, icon: ICON_EXCEPTIONS[id] ?? `${tree}/${word}/${word}` };
-  }
+for (const [tree, ...lists] of RUNE_ROWS) {
+  lists.forEach((list, minor) => {
+    for (const entry of list.split(", ")) {
+      const id = Number(entry.slice(0, 4));
+      const name = entry.slice(5);
+      const word = runeIconWord(name);
+      (minor ? MINOR_RUNES : KEYSTONE_RUNES)[id] = { name, icon: ICON_EXCEPTIONS[id] ?? `${tree}/${word}/${word}` };
+    }
+  });
 }
 
 const SPELLS: Record<number, [string, string]> = {

@@ -20,8 +20,6 @@ export interface PreGameProps {
   itemLookup: ItemLookup;
 }
 
-const slotChampion = (c: ChampionInfo | null) => (c ? { id: c.id, name: c.name } : null);
-
 export function PreGameScreen(p: PreGameProps) {
   const { isWhyMode } = useMode();
   const state = p.champSelectState;
@@ -62,7 +60,7 @@ export function PreGameScreen(p: PreGameProps) {
             ? teamMembers(state, p.champions).map((m, i) => (
                 <ChampionSlot
                   key={i}
-                  champion={slotChampion(m.champion)}
+                  champion={m.champion}
                   role={m.role ? roleLabel(m.role) : undefined}
                   isYou={m.isSelf}
                   isPicking={!m.champion}
@@ -71,7 +69,7 @@ export function PreGameScreen(p: PreGameProps) {
               ))
             : myChampion && (
                 <ChampionSlot
-                  champion={slotChampion(myChampion)}
+                  champion={myChampion}
                   role={roleLabel(role)}
                   isYou
                   ddragonVersion={p.ddragonVersion}
@@ -153,7 +151,7 @@ export function PreGameScreen(p: PreGameProps) {
               return (
                 <ChampionSlot
                   key={i}
-                  champion={slotChampion(c)}
+                  champion={c}
                   role={e?.role ? roleLabel(e.role) : `Enemy ${i + 1}`}
                   isPicking={!e?.isLocked}
                   ddragonVersion={p.ddragonVersion}
