@@ -6,6 +6,7 @@ import { fakeBridge } from "./test-bridge";
 import { champSelectState, liveGameState } from "./test-records";
 import { FRAME_MS } from "./lib/useAfterFrame";
 import type { MlRecommendation } from "./lib/records";
+import { recordSpinners } from "./test-dom";
 
 const champion = (id: string, key: string, name: string) => ({ id, key, name });
 
@@ -115,11 +116,7 @@ describe("App recommendation spinner", () => {
         <App />
       </ModeProvider>,
     );
-    const mounted: string[] = [];
-    new MutationObserver(() => {
-      const message = container.querySelector(".loading-spinner-container .loading-message");
-      if (message) mounted.push(message.textContent!);
-    }).observe(container, { childList: true, subtree: true });
+    const mounted = recordSpinners(container, ".loading-spinner-container .loading-message");
     const spinner = () => container.querySelector(".recommendations-panel .loading-message")?.textContent ?? null;
     await act(async () => {});
     expect(bridge.count("get_ml_recommendation")).toBe(1);

@@ -20,6 +20,7 @@ import type {
   ThreatRecommendation,
   ThreatTier,
 } from "../lib/records";
+import { recordSpinners } from "../test-dom";
 
 const live = (over: Partial<LiveGameState> = {}) =>
   liveGameState({ pollingState: "connected", gameMode: "CLASSIC", gameTime: 65.9, myGold: 12345, ...over });
@@ -292,11 +293,7 @@ describe("live screen requests", () => {
         <LiveGameScreen state={state()} champions={[]} preGameBuild={null} itemLookup={new Map()} />
       </ModeProvider>,
     );
-    const mounted: string[] = [];
-    new MutationObserver(() => {
-      const message = container.querySelector(".loading-message");
-      if (message) mounted.push(message.textContent!);
-    }).observe(container, { childList: true, subtree: true });
+    const mounted = recordSpinners(container, ".loading-message");
     const spinner = () => container.querySelector(".next-item-panel .loading-message")?.textContent ?? null;
     await act(async () => {});
     // Each poll answer (a new state) asks again; the spinner behaves alike each time.
