@@ -304,6 +304,23 @@ TEST(http_client, OneClientServesSeveralThreadsAtOnce) {
   EXPECT_EQ(srv.request_count(), 24u);
 }
 
+TEST(http_client, AClientAndItsCopiesShareTheirIdleConnection) {
+  FakeHttpsServer srv;
+  srv.on("GET", "/a", Reply::json("[]"));
+  const Client client = trusting_client();
+  const Client copy = client;
+  const Client other = trusting_client();
+  for (const Client* c : std::vector<const Client*>{&client, &client, &copy, &other}) {
+    auto r = c->get(srv.url("/a"));
+    ASSERT_TRUE(r) << r.error().detail;
+  }
+  auto reqs = srv.requests();
+  ASSERT_EQ(reqs.size(), 4u);
+  EXPECT_EQ(reqs[1].remote_port, reqs[0].remote_port);
+  EXPECT_EQ(reqs[2].remote_port, reqs[0].remote_port);
+  EXPECT_NE(reqs[3].remote_port, reqs[0].remote_port);  // another client opens its own
+}
+
 TEST(http_body_cap, reading_stops_at_the_cap) {
   constexpr size_t kCap = 100000;
   using test::Framing;

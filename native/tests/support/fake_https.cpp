@@ -345,6 +345,7 @@ struct FakeHttpsServer::Impl {
     if (q != std::string::npos) rec.query = target.substr(q + 1);
     for (const auto& [k, v] : req.headers) rec.headers.emplace_back(k, v);
     rec.body = req.body;
+    rec.remote_port = req.remote_port;
     return rec;
   }
 

@@ -60,6 +60,7 @@ struct RecordedRequest {
   std::string query;                                         // as sent, after the "?" (empty without one)
   std::vector<std::pair<std::string, std::string>> headers;  // in arrival order
   std::string body;
+  int remote_port = 0;  // the client's end: one per connection
 
   bool has_header(std::string_view name) const;     // name case-insensitive
   std::string header(std::string_view name) const;  // first value, or empty
