@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -67,13 +66,8 @@ void CoreStarter::on_main_when_done(std::function<void(StartedCore)> fn) {
 }
 
 int run_shell(const AppContext& context, CoreStarter& starter) {
-#ifdef KORVANE_TEST_BUILD
-  const std::filesystem::path dri_folder = test_dri_folder();
-#else
-  const std::filesystem::path dri_folder = kDriFolder;
-#endif
   const Compositing compositing =
-      choose_compositing(std::getenv, dri_folder, [] { return query_renderer(gdk_display_get_default()); });
+      choose_compositing(std::getenv, dri_folder(), [] { return query_renderer(gdk_display_get_default()); });
   std::vector<std::unique_ptr<MainWindow>> windows;
   for (const WindowConfig& config : context.config.windows) {
     windows.push_back(std::make_unique<MainWindow>(context, config, compositing));

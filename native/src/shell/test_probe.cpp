@@ -131,7 +131,7 @@ void apply_test_settings(Settings& settings) {
     settings.public_root_pem = pem_file("KORVANE_TEST_PUBLIC_ROOT_PEM", pem);
 }
 
-std::filesystem::path test_dri_folder() {
+std::filesystem::path dri_folder() {
   const char* folder = std::getenv("KORVANE_TEST_DRI_FOLDER");
   return folder ? folder : kDriFolder;
 }

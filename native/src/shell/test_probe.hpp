@@ -3,9 +3,27 @@
 // Besides these: KORVANE_TEST_EXIT_ON_FIRST_COMMAND ends the process when the
 // page's first command reaches the core (bench/cold_start.sh), and
 // KORVANE_TEST_DIALOG_OUT records and dismisses the start-up error box.
-#ifdef KORVANE_TEST_BUILD
+// Both builds ask here for the render-node folder; only the test build lets it
+// be replaced.
 #include <filesystem>
 
+#include "shell_core/compositing.hpp"
+
+namespace korvane::shell {
+
+// The folder where the GPU's render nodes are looked for: kDriFolder (/dev/dri);
+// in the test build KORVANE_TEST_DRI_FOLDER replaces it.
+#ifdef KORVANE_TEST_BUILD
+std::filesystem::path dri_folder();
+#else
+inline std::filesystem::path dri_folder() {
+  return kDriFolder;
+}
+#endif
+
+}  // namespace korvane::shell
+
+#ifdef KORVANE_TEST_BUILD
 #include "common/settings.hpp"
 
 namespace korvane::shell {
@@ -20,10 +38,6 @@ class MainWindow;
 // least one certificate) the roots the game, the League client and the public
 // services are trusted by. A value it cannot use ends the process with status 2.
 void apply_test_settings(Settings& settings);
-
-// KORVANE_TEST_DRI_FOLDER replaces the folder where the GPU's render nodes are
-// looked for (/dev/dri).
-std::filesystem::path test_dri_folder();
 
 // With KORVANE_TEST_PROBE (a file holding the body of an async script function)
 // and KORVANE_TEST_PROBE_OUT: once the page has loaded, runs the script, shrinks

@@ -16,8 +16,8 @@ namespace korvane::shell {
 
 class MainWindow {
  public:
-  // Builds the window of `config`, hidden, and starts loading its page, its view
-  // compositing as `compositing` says.
+  // Builds the window of `config`, hidden, and starts loading its page; its view's
+  // compositing policy is set to "never" or left as it is, as `compositing` says.
   MainWindow(const AppContext& context, const WindowConfig& config, Compositing compositing);
   ~MainWindow();
   MainWindow(const MainWindow&) = delete;

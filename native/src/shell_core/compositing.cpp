@@ -50,9 +50,9 @@ bool software_renderer(const RendererFacts& facts) {
 
 Compositing choose_compositing(const std::function<const char*(const char*)>& env,
                                const std::filesystem::path& dri_folder, const std::function<RendererFacts()>& query) {
-  if (webkit_compositing_switch_set(env)) return Compositing::webkit_default;
+  if (webkit_compositing_switch_set(env)) return Compositing::unchanged;
   if (!has_render_node(dri_folder)) return Compositing::never;
-  return software_renderer(query()) ? Compositing::never : Compositing::webkit_default;
+  return software_renderer(query()) ? Compositing::never : Compositing::unchanged;
 }
 
 }  // namespace korvane::shell

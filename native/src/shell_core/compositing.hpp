@@ -1,8 +1,9 @@
 #pragma once
-// Whether the web view composites its layers: WebKit's default composites with
-// GL, which on a machine that renders GL in software (no GPU, a virtual machine,
-// a virtual X server) draws every frame of an endless animation on the CPU. Such
-// a machine gets the policy "never"; one with a GPU keeps WebKit's default.
+// Whether the program sets the web view's compositing policy: WebKit's default
+// composites with GL, which on a machine that renders GL in software (no GPU, a
+// virtual machine, a virtual X server) draws every frame of an endless animation
+// on the CPU. Such a machine gets the policy "never"; on one with a GPU, or under
+// a user's WebKit switch, the program leaves WebKit's policy as it is.
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -12,8 +13,8 @@
 namespace korvane::shell {
 
 enum class Compositing {
-  webkit_default,  // the policy is not set
-  never,           // WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER
+  unchanged,  // the program leaves WebKit's policy as it is (its default, or what the user's switch makes it)
+  never,      // the program sets WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER
 };
 
 // What the display's EGL tells about the GL it renders with.
@@ -37,9 +38,10 @@ bool has_render_node(const std::filesystem::path& folder);
 // renderer string naming llvmpipe, softpipe or swrast.
 bool software_renderer(const RendererFacts& facts);
 
-// The policy for this machine: untouched under a user's switch; "never" with no
-// render node, else as `query` finds the renderer (the default when it finds
-// nothing). `query` runs only when a render node is there and no switch is set.
+// What the program does with the policy on this machine: leaves it unchanged
+// under a user's switch; "never" with no render node, else as `query` finds the
+// renderer (unchanged when it finds nothing). `query` runs only when a render
+// node is there and no switch is set.
 Compositing choose_compositing(const std::function<const char*(const char*)>& env,
                                const std::filesystem::path& dri_folder, const std::function<RendererFacts()>& query);
 

@@ -4,31 +4,20 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "app/app_fixture.hpp"
 #include "app/sync_commands.hpp"
 #include "fetch/meraki/meraki_fetch.hpp"
 #include "support/fake_https.hpp"
+#include "support/fixture.hpp"
 #include "support/raw_sqlite.hpp"
 
 namespace korvane {
 namespace {
 
 using test::FakeHttpsServer;
+using test::fixture;
 using test::Reply;
-
-std::string read_text(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-
-std::string fixture(const char* name = "items.json") {
-  return read_text(std::string(KORVANE_FIXTURES_DIR) + "/meraki/" + name);
-}
 
 struct Peer {
   FakeHttpsServer srv;
@@ -53,7 +42,7 @@ struct Peer {
 };
 
 TEST(community_sync, WritesTheKeptItemsWithTheirFlags) {
-  Peer p(Reply::json(fixture()));
+  Peer p(Reply::json(fixture("meraki/items.json")));
   PassiveFlagMap flags = {{3071, PassiveFlags{PassiveFlags::DPS | PassiveFlags::SPEED}}, {9999, PassiveFlags{1}}};
   auto n = p.sync(flags);
   ASSERT_TRUE(n) << n.error();
@@ -81,7 +70,7 @@ TEST(community_sync, WritesTheKeptItemsWithTheirFlags) {
 TEST(community_sync, ItemsThatBuildOnlyIntoAnAllysUpgradeAreFinished) {
   // Finished items name an upgrade that only an allied champion can forge (or one the
   // document lacks, as 6675 does); those upgrades are stored but cannot be bought.
-  Peer p(Reply::json(fixture("masterworks.json")));
+  Peer p(Reply::json(fixture("meraki/masterworks.json")));
   auto n = p.sync();
   ASSERT_TRUE(n) << n.error();
   EXPECT_EQ(*n, 10u);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -12,6 +11,7 @@
 #include "app/sync_commands.hpp"
 #include "support/fake_https.hpp"
 #include "support/fake_league.hpp"
+#include "support/fixture.hpp"
 #include "support/temp_dir.hpp"
 
 using namespace korvane;
@@ -28,11 +28,6 @@ std::string ddragon_item(const char* name, int total) {
   return std::string(R"({"name":")") + name + R"(","description":"<mainText></mainText>","gold":{"base":)" +
          std::to_string(total) + R"(,"total":)" + std::to_string(total) + R"(,"sell":1,"purchasable":true},)" +
          R"("maps":{"11":true},"into":[]})";
-}
-
-std::string fixture(const std::string& name) {
-  std::ifstream in(std::filesystem::path(KORVANE_FIXTURES_DIR) / name, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 size_t count_path(const FakeHttpsServer& s, std::string_view path) {

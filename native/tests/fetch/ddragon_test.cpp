@@ -1,24 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "fetch/ddragon/ddragon_client.hpp"
 #include "fetch/ddragon/ddragon_convert.hpp"
 #include "support/fake_https.hpp"
+#include "support/fixture.hpp"
 
 namespace korvane {
 namespace {
 
 using test::FakeHttpsServer;
+using test::fixture;
 using test::Reply;
-
-std::string fixture(const std::string& name) {
-  std::ifstream f(std::string(KORVANE_FIXTURES_DIR) + "/ddragon/" + name, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
 
 Settings settings_for(const FakeHttpsServer& srv, double timeout_s = 10) {
   Settings s;
@@ -38,7 +30,7 @@ ReadResult<DdragonItemResponse> read_items(const std::string& data_members) {
 }
 
 TEST(ddragon_records, ItemFileFixtureReadsEveryField) {
-  auto r = parse_json_as<DdragonItemResponse>(fixture("item.json"));
+  auto r = parse_json_as<DdragonItemResponse>(fixture("ddragon/item.json"));
   ASSERT_TRUE(r) << r.error();
   ASSERT_EQ(r->data.size(), 5u);
   const DdragonItem& greaves = r->data.at("3006");
@@ -118,7 +110,7 @@ TEST(ddragon_records, ShortArrayTakesDefaultsAndLaterMapEntryWins) {
 }
 
 TEST(ddragon_records, ChampionKeyIsTextAndNameIsRead) {
-  auto r = parse_json_as<DdragonChampionResponse>(fixture("champion.json"));
+  auto r = parse_json_as<DdragonChampionResponse>(fixture("ddragon/champion.json"));
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->data.at("MonkeyKing").key, "62");
   EXPECT_EQ(r->data.at("MonkeyKing").name, "Wukong");
@@ -177,7 +169,7 @@ TEST(champion_id_map, KeyRulesAndDisplayNames) {
 
 TEST(ddragon_client, VersionIsFetchedOnceAndCached) {
   FakeHttpsServer srv;
-  srv.on("GET", "/api/versions.json", Reply::json(fixture("versions.json")));
+  srv.on("GET", "/api/versions.json", Reply::json(fixture("ddragon/versions.json")));
   DdragonClient c(settings_for(srv));
   auto v = get_latest_version(c);
   ASSERT_TRUE(v) << v.error().message();
@@ -193,7 +185,7 @@ TEST(ddragon_client, VersionIsFetchedOnceAndCached) {
 TEST(ddragon_client, EmptyListGivesTheFallbackUsedByLaterRequests) {
   FakeHttpsServer srv;
   srv.on("GET", "/api/versions.json", Reply::json("[]"));
-  srv.on("GET", "/cdn/14.24.1/data/en_US/champion.json", Reply::json(fixture("champion.json")));
+  srv.on("GET", "/cdn/14.24.1/data/en_US/champion.json", Reply::json(fixture("ddragon/champion.json")));
   DdragonClient c(settings_for(srv));
   auto m = get_champion_id_map(c);
   ASSERT_TRUE(m) << m.error().message();
@@ -232,7 +224,7 @@ TEST(ddragon_client, BodiesThatAreNotTheDocumentFailAndAreRetriedLater) {
 
 TEST(ddragon_client, ItemFileOfAVersion) {
   FakeHttpsServer srv;
-  srv.on("GET", "/cdn/15.1.1/data/en_US/item.json", Reply::json(fixture("item.json"), 500));
+  srv.on("GET", "/cdn/15.1.1/data/en_US/item.json", Reply::json(fixture("ddragon/item.json"), 500));
   DdragonClient c(settings_for(srv));
   auto items = fetch_ddragon_items(c, "15.1.1");
   ASSERT_TRUE(items) << items.error().message();

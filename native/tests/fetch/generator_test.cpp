@@ -3,25 +3,17 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "fetch/meraki/passive_mappings.hpp"
+#include "support/fixture.hpp"
 #include "support/temp_dir.hpp"
 
 extern char** environ;
 
 namespace korvane {
 namespace {
-
-std::string read_text(const std::filesystem::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
 
 // Runs the generator with `args`, its standard output into `out`; the exit status.
 int run_generator(std::vector<std::string> args, const std::filesystem::path& out) {
@@ -66,7 +58,7 @@ TEST(passive_mappings_generator, OutputLoadsWithFlagsFromPassiveAndActiveTexts) 
       {1001, PassiveFlags{0}},
   };
   EXPECT_EQ(*m, want);
-  EXPECT_NE(read_text(out).find(R"("_comment": "test source")"), std::string::npos);
+  EXPECT_NE(test::read_file(out).find(R"("_comment": "test source")"), std::string::npos);
 }
 
 TEST(passive_mappings_generator, RefusesWhatIsNotAnItemsDocument) {

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <set>
+#include <string>
+
 #include "fetch/meraki/meraki_fetch.hpp"
 #include "fetch/meraki/passive_mappings.hpp"
+#include "support/fixture.hpp"
 #include "support/temp_dir.hpp"
 
 namespace korvane {
@@ -65,6 +70,88 @@ TEST(meraki_records, RulesThatPassAndFail) {
   EXPECT_NE(sync->entries.at("c").kept, nullptr);
   EXPECT_EQ(sync->entries.at("d").kept, nullptr);
   EXPECT_EQ(sync->upgrades, (MerakiUpgradeIds{2, 3, 5}));  // an ally's item is no upgrade
+}
+
+// Each stat key of the community's document lands in its own member. The
+// record's static_asserts see members only: a misspelt key, or one key read
+// into two members, compiles. The keys below are the community's (its
+// items.json of 14.9, and criticalStrikeDamage); the fixture sets every part
+// of every stat, each to its own fraction.
+TEST(meraki_records, EveryStatKeyLandsInItsOwnMember) {
+  const struct {
+    const char* key;
+    MerakiStatValue MerakiStats::*member;
+  } stats[] = {
+      {"abilityPower", &MerakiStats::abilityPower},
+      {"armor", &MerakiStats::armor},
+      {"armorPenetration", &MerakiStats::armorPenetration},
+      {"attackDamage", &MerakiStats::attackDamage},
+      {"attackSpeed", &MerakiStats::attackSpeed},
+      {"cooldownReduction", &MerakiStats::cooldownReduction},
+      {"criticalStrikeChance", &MerakiStats::criticalStrikeChance},
+      {"criticalStrikeDamage", &MerakiStats::criticalStrikeDamage},
+      {"goldPer10", &MerakiStats::goldPer10},
+      {"healAndShieldPower", &MerakiStats::healAndShieldPower},
+      {"health", &MerakiStats::health},
+      {"healthRegen", &MerakiStats::healthRegen},
+      {"lethality", &MerakiStats::lethality},
+      {"lifesteal", &MerakiStats::lifesteal},
+      {"magicPenetration", &MerakiStats::magicPenetration},
+      {"magicResistance", &MerakiStats::magicResistance},
+      {"mana", &MerakiStats::mana},
+      {"manaRegen", &MerakiStats::manaRegen},
+      {"movespeed", &MerakiStats::movespeed},
+      {"abilityHaste", &MerakiStats::abilityHaste},
+      {"omnivamp", &MerakiStats::omnivamp},
+      {"tenacity", &MerakiStats::tenacity},
+  };
+  const struct {
+    const char* key;
+    float MerakiStatValue::*member;
+  } parts[] = {
+      {"flat", &MerakiStatValue::flat},
+      {"percent", &MerakiStatValue::percent},
+      {"perLevel", &MerakiStatValue::perLevel},
+      {"percentPerLevel", &MerakiStatValue::percentPerLevel},
+      {"percentBase", &MerakiStatValue::percentBase},
+      {"percentBonus", &MerakiStatValue::percentBonus},
+  };
+  // 22 members of 6 floats each: the lists above name every member (once, as
+  // the distinct values below show).
+  static_assert(sizeof(MerakiStats) == std::size(stats) * sizeof(MerakiStatValue));
+  static_assert(sizeof(MerakiStatValue) == std::size(parts) * sizeof(float));
+
+  const std::string text = test::fixture("meraki/every-stat.json");
+  auto doc = parse_json(text);
+  ASSERT_TRUE(doc) << doc.error();
+  const JsonValue* written = doc->find("9001") ? doc->find("9001")->find("stats") : nullptr;
+  ASSERT_NE(written, nullptr);
+  ASSERT_EQ(written->members().size(), std::size(stats));  // the fixture sets these keys and no other
+
+  auto items = parse_json_as<MerakiItemsDocument>(text);
+  ASSERT_TRUE(items) << items.error();
+  auto sync = read_meraki_sync_document(text);
+  ASSERT_TRUE(sync) << sync.error();
+  ASSERT_NE(sync->entries.at("9001").kept, nullptr);
+  const MerakiStats& read = items->at("9001").stats;
+  const MerakiStats& kept = sync->entries.at("9001").kept->stats;
+
+  std::set<float> values;
+  for (const auto& stat : stats) {
+    const JsonValue* value = written->find(stat.key);
+    ASSERT_NE(value, nullptr) << stat.key;
+    ASSERT_EQ(value->members().size(), std::size(parts)) << stat.key;
+    for (const auto& part : parts) {
+      const JsonValue* number = value->find(part.key);
+      ASSERT_NE(number, nullptr) << stat.key << "." << part.key;
+      const auto want = static_cast<float>(number->as_double());
+      values.insert(want);
+      EXPECT_EQ(read.*stat.member.*part.member, want) << stat.key << "." << part.key;
+      EXPECT_EQ(kept.*stat.member.*part.member, want) << stat.key << "." << part.key << " (sync)";
+    }
+  }
+  EXPECT_EQ(values.size(), std::size(stats) * std::size(parts));  // no two alike, none 0
+  EXPECT_EQ(values.count(0.0f), 0u);
 }
 
 TEST(meraki_fetch, DefaultLimits) {

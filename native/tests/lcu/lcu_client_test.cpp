@@ -2,28 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "lcu/champ_select.hpp"
 #include "lcu/item_sets.hpp"
 #include "lcu/match_history.hpp"
 #include "lcu/rune_pages.hpp"
 #include "support/fake_league.hpp"
+#include "support/fixture.hpp"
 
 using namespace korvane;
 using namespace korvane::test;
 using nlohmann::json;
 
 namespace {
-
-std::string fixture(const std::string& name) {
-  std::ifstream in(std::string(KORVANE_FIXTURES_DIR) + "/lcu/" + name, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 LcuClient connect(const FakeLeagueClient& lcu) {
   auto c = build_lcu_client(lcu.settings());
@@ -232,7 +224,7 @@ TEST(lcu_client, champ_select_session) {
 TEST(lcu_client, item_set_into_an_existing_document) {
   FakeLeagueClient lcu;
   lcu.set_summoner(3018421651285248, "Summoner");
-  lcu.set_item_sets(fixture("item-sets.json"));
+  lcu.set_item_sets(fixture("lcu/item-sets.json"));
   ASSERT_EQ(lcu_error(import_item_set(connect(lcu), kSet)), "ok");
 
   const std::string path = "/lol-item-sets/v1/item-sets/3018421651285248/sets";
@@ -243,7 +235,7 @@ TEST(lcu_client, item_set_into_an_existing_document) {
   expect_authorised(lcu);
 
   // Every member the client sent stays as it was; the old "Korvane Zeri" is replaced at the end.
-  json expected = json::parse(fixture("item-sets.json"));
+  json expected = json::parse(fixture("lcu/item-sets.json"));
   auto& sets = expected["itemSets"];
   sets.erase(sets.begin() + 1);
   sets.push_back(item_set_json(kSet));

@@ -3,18 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "lcu/lcu_client.hpp"
+#include "support/read_error.hpp"
 
 using namespace korvane;
-
-namespace {
-
-template <class T>
-std::string read_error(std::string_view json) {
-  auto r = parse_json_as<T>(json);
-  return r ? "" : r.error();
-}
-
-}  // namespace
+using test::read_error;
 
 TEST(lcu_records, current_summoner) {
   auto riot = parse_json_as<CurrentSummoner>(

@@ -2,23 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "support/fake_league.hpp"
+#include "support/fixture.hpp"
 
 using namespace korvane;
 using namespace korvane::test;
 using Kind = LiveClientError::Kind;
 
 namespace {
-
-std::string fixture(const std::string& name) {
-  std::ifstream in(std::string(KORVANE_FIXTURES_DIR) + "/live/" + name, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 LiveClient client_for(const Settings& s) {
   auto c = build_live_client_http(s);
@@ -84,7 +75,7 @@ TEST(live_client, probe_counts_any_response) {
 
 TEST(live_client, fetch_reads_the_document) {
   FakeGame game;
-  game.set_all_game_data(fixture("allgamedata-ranked.json"));
+  game.set_all_game_data(fixture("live/allgamedata-ranked.json"));
   auto data = fetch_all_game_data(client_for(game.settings()));
   ASSERT_TRUE(data) << data.error().detail;
   EXPECT_EQ(data->activePlayer.summonerName, "Quill");
@@ -95,7 +86,7 @@ TEST(live_client, fetch_reads_the_document) {
 }
 
 TEST(live_client, fetch_failures_and_the_retry) {
-  const std::string doc = fixture("allgamedata-endgame.json");
+  const std::string doc = fixture("live/allgamedata-endgame.json");
   struct Case {
     const char* what;
     std::vector<Reply> replies;
@@ -165,7 +156,7 @@ TEST(live_client, invalid_response_texts) {
 
 TEST(live_client, invalid_utf8_is_replaced_before_reading) {
   FakeGame game;
-  std::string doc = fixture("allgamedata-endgame.json");
+  std::string doc = fixture("live/allgamedata-endgame.json");
   doc.replace(doc.find("Bot One"), 7, "Bot \xFF\xFEne");
   game.set_all_game_data(doc);
   auto data = fetch_all_game_data(client_for(game.settings()));

@@ -2,19 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include "support/fixture.hpp"
 
 using namespace korvane;
+using test::fixture;
 
 namespace {
-
-std::string fixture(const std::string& name) {
-  std::ifstream in(std::string(KORVANE_FIXTURES_DIR) + "/live/" + name, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // A document with one player and one event, each given as `player` and `event`.
 std::string doc(const std::string& player,
@@ -59,7 +52,7 @@ std::string player_with(const std::string& replace_key, const std::string& repla
 }  // namespace
 
 TEST(live_data, reads_documents_of_the_game) {
-  auto ranked = parse_all_game_data(fixture("allgamedata-ranked.json"));
+  auto ranked = parse_all_game_data(fixture("live/allgamedata-ranked.json"));
   ASSERT_TRUE(ranked) << ranked.error();
   EXPECT_EQ(ranked->activePlayer.summonerName, "Quill");
   EXPECT_FALSE(ranked->activePlayer.riotId);
@@ -70,14 +63,14 @@ TEST(live_data, reads_documents_of_the_game) {
   EXPECT_EQ(ranked->events.events[1].Stolen, "False");
   EXPECT_EQ(ranked->gameData.mapNumber, 11);
 
-  auto arena = parse_all_game_data(fixture("allgamedata-arena.json"));
+  auto arena = parse_all_game_data(fixture("live/allgamedata-arena.json"));
   ASSERT_TRUE(arena) << arena.error();
   EXPECT_EQ(arena->allPlayers[1].riotIdGameName, "Dune");
   EXPECT_EQ(arena->allPlayers[1].riotId, "Dune#NA1");
-  ASSERT_TRUE(parse_all_game_data(fixture("allgamedata-endgame.json")));
+  ASSERT_TRUE(parse_all_game_data(fixture("live/allgamedata-endgame.json")));
 
   // Watching as an observer, the active player is an error object.
-  auto observer = parse_all_game_data(fixture("allgamedata-observer.json"));
+  auto observer = parse_all_game_data(fixture("live/allgamedata-observer.json"));
   ASSERT_FALSE(observer);
   EXPECT_EQ(observer.error(), "missing field `summonerName`");
 }

@@ -7,17 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "support/read_error.hpp"
+
 using namespace korvane;
-
-namespace {
-
-template <class T>
-std::string read_error(std::string_view json) {
-  auto r = parse_json_as<T>(json);
-  return r ? "" : r.error();
-}
-
-}  // namespace
+using test::read_error;
 
 TEST(item_set_records, item_set) {
   const ItemSet expected{"Set", {1}, {11}, {}};

@@ -2,17 +2,12 @@
 
 #include "common/json_record.hpp"
 #include "records/live.hpp"
+#include "support/read_error.hpp"
 
 using namespace korvane;
+using test::read_error;
 
 namespace {
-
-std::string read_error(std::string_view json) {
-  auto doc = parse_json(json);
-  if (!doc) return "parse: " + doc.error();
-  auto r = read_json<LiveGameState>(*doc);
-  return r ? "" : r.error();
-}
 
 const char* kSampleJson =
     R"({"pollingState":"connected","gameMode":"CLASSIC","gameTime":1762.9317626953125,"myChampionName":"Zyra",)"
@@ -61,5 +56,5 @@ TEST(live_state_json, reader_rules) {
        with(with(s, R"(,"ddragonVersion":"14.24.1")", ""), R"("myCs":30)", R"("myCs":3.5)"),
        "invalid type: floating point `3.5`, expected i32"},
   };
-  for (const auto& c : cases) EXPECT_EQ(read_error(c.json), c.error) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(read_error<LiveGameState>(c.json), c.error) << c.what;
 }

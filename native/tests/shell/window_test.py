@@ -285,13 +285,14 @@ class TestSettingsTest(unittest.TestCase):
         empty.write_text("")
         junk.write_text("not a certificate\n")
         no_cert = "no certificate found in the root certificate text"
-        for name in ("KORVANE_TEST_LCU_ROOT_PEM", "KORVANE_TEST_LIVE_ROOT_PEM"):
+        for name in ("KORVANE_TEST_LIVE_ROOT_PEM", "KORVANE_TEST_LCU_ROOT_PEM", "KORVANE_TEST_PUBLIC_ROOT_PEM"):
             for value, problem in [(home.root, f"not a file: {home.root}"),
                                    (home.root / "none.pem", f"cannot read {home.root / 'none.pem'}"),
                                    (empty, f"{empty}: {no_cert}"), (junk, f"{junk}: {no_cert}")]:
                 with self.subTest(name=name, value=value.name):
-                    proc = subprocess.run([BINARY], env=home.env(**{name: str(value)}), capture_output=True,
-                                          text=True, timeout=60)
+                    # A setting let through starts the program: it then ends at the page's first command.
+                    env = home.env(KORVANE_TEST_EXIT_ON_FIRST_COMMAND="1", **{name: str(value)})
+                    proc = subprocess.run([BINARY], env=env, capture_output=True, text=True, timeout=60)
                     self.assertEqual(proc.returncode, 2, proc.stderr[-2000:])
                     self.assertEqual(proc.stderr, f"korvane: {name}: {problem}\n")
 

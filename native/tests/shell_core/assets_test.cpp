@@ -4,18 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "shell_core/asset_request.hpp"
+#include "support/fixture.hpp"
 
 namespace korvane::shell {
 namespace {
 
-std::vector<unsigned char> fixture(const std::string& key) {
-  std::ifstream in(std::string(KORVANE_SHELL_DIST) + key, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// The bytes of the file that the test table embeds under `key`.
+std::vector<unsigned char> dist_file(const std::string& key) {
+  const std::string bytes = test::read_file(std::string(KORVANE_SHELL_DIST) + key);
+  return {bytes.begin(), bytes.end()};
 }
 
 std::vector<unsigned char> compress(std::string_view text) {
@@ -36,7 +36,7 @@ TEST(asset_table, holds_the_five_interface_files_in_key_order) {
   EXPECT_EQ(keys, (std::vector<std::string>{"/assets/index-T3st0001.js", "/assets/index-T3st0002.css", "/favicon.svg",
                                             "/index.html", "/logo.svg"}));
   for (const auto& r : table.entries()) {
-    auto file = fixture(std::string(r.key));
+    auto file = dist_file(std::string(r.key));
     EXPECT_EQ(r.size, file.size()) << r.key;
     EXPECT_EQ(table.lookup(r.key), file) << r.key;
   }
@@ -96,7 +96,7 @@ TEST(asset_table, damaged_streams_yield_nothing) {
 
 TEST(asset_table, lookups_from_many_threads_each_get_their_own_buffer) {
   const auto& table = embedded_asset_table();
-  const auto expected = fixture(kScript);
+  const auto expected = dist_file(kScript);
   std::vector<std::thread> threads;
   std::vector<int> mismatches(8, 0);
   for (int t = 0; t < 8; ++t)
@@ -138,7 +138,7 @@ TEST(asset_request, paths_map_onto_files_with_fall_backs) {
     auto served = resolve_asset(table, row.path);
     ASSERT_TRUE(served) << row.path;
     EXPECT_EQ(served->key, row.served) << row.path;
-    EXPECT_EQ(served->bytes, fixture(row.served)) << row.path;
+    EXPECT_EQ(served->bytes, dist_file(row.served)) << row.path;
   }
 }
 
