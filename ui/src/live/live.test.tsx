@@ -201,21 +201,21 @@ describe("threat analysis", () => {
     expect(texts(plain.container, ".detail-value")).toEqual(["33% AD /33% AP"]);
   });
 
-  it("keeps the last analysis while a new request runs and after a failure", async () => {
+  it("analyzing until the first analysis, then keeps the last one while a new request runs and after a failure", async () => {
     const err = vi.spyOn(console, "error").mockImplementation(() => {});
     let release: (v: ThreatAnalysis | PromiseLike<ThreatAnalysis>) => void = () => {};
-    const bridge = fakeBridge({
-      get_threat_analysis: { value: { primary: null, secondary: [threat()], lowThreat: [], teamComposition: { physicalCount: 2, magicCount: 2, tankCount: 1, hasHealing: false, hasShielding: false, dominantDamage: "mixed" } } },
-    });
+    const first: ThreatAnalysis = { primary: null, secondary: [threat()], lowThreat: [], teamComposition: { physicalCount: 2, magicCount: 2, tankCount: 1, hasHealing: false, hasShielding: false, dominantDamage: "mixed" } };
+    const bridge = fakeBridge({ get_threat_analysis: () => new Promise((r) => (release = r)) });
     const enemy = { championName: "Zed", championId: 238, items: [1], kda: { kills: 1, deaths: 2, assists: 3 }, cs: 1, level: 1, estimatedGold: 9, position: "MIDDLE" } as EnemyState;
     // Each poll answer asks again, the same list included.
     const enemies = [enemy];
     const section = (answers: number) => <ThreatAnalysisSection enemies={enemies} answers={answers} ddragonVersion="1" showDetailedStats={false} />;
     const { container, rerender } = render(section(1));
     await act(async () => {});
+    expect(texts(container, ".threat-loading")).toEqual(["Analyzing threats..."]);
+    await act(async () => release(first));
     expect(bridge.calls[0].args).toEqual({ enemies: [{ championId: 238, championName: "Zed", position: "MIDDLE", kills: 1, deaths: 2, assists: 3, estimatedGold: 9, items: [1] }] });
     expect(texts(container, ".comp-parts")).toEqual(["Mixed Comp"]);
-    bridge.table.get_threat_analysis = () => new Promise((r) => (release = r));
     rerender(section(2));
     await act(async () => {});
     expect(bridge.count("get_threat_analysis")).toBe(2);
