@@ -82,7 +82,7 @@ export function LiveGameScreen({
     );
   }, [adaptiveAvailable, state, answers, myChampionId, hasEnemies, runAdaptive]);
 
-  // Asked again when the position, own gold or the enemies change; reads the rest as it is then.
+  // Asked again at each poll answer; reads the rest as it is then.
   const askThreat = useEffectEvent(() => {
     if (threatAvailable !== true || !myPosition || !richest) return;
     // Earned against earned: "myGold" is what is left unspent.
