@@ -2,10 +2,10 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { App } from "./App";
 import { ModeProvider } from "./ModeProvider";
-import { fakeBridge } from "./test-bridge";
+import { type BridgeTable, fakeBridge } from "./test-bridge";
 import { champSelectState, liveGameState } from "./test-records";
 import { FRAME_MS } from "./lib/useAfterFrame";
-import type { MlRecommendation } from "./lib/records";
+import type { LivePollingState, MlRecommendation } from "./lib/records";
 import { recordSpinners } from "./test-dom";
 
 const champion = (id: string, key: string, name: string) => ({ id, key, name });
@@ -81,15 +81,16 @@ describe("App item lookup", () => {
   });
 });
 
+// Champion select complete in League-client mode: the recommendation is asked for at every poll.
+const member = (championId: number) => ({ championId, summonerId: 1, isLocked: true, role: null });
+const complete = champSelectState({
+  phase: "complete",
+  myChampion: member(21),
+  myRole: "BOTTOM",
+  enemies: [member(2), member(3), member(4), member(5), member(6)],
+});
+
 describe("App recommendation spinner", () => {
-  // Champion select complete in League-client mode: the recommendation is asked for at every poll.
-  const member = (championId: number) => ({ championId, summonerId: 1, isLocked: true, role: null });
-  const complete = champSelectState({
-    phase: "complete",
-    myChampion: member(21),
-    myRole: "BOTTOM",
-    enemies: [member(2), member(3), member(4), member(5), member(6)],
-  });
   afterEach(() => {
     vi.useRealTimers();
     vi.unstubAllGlobals();
@@ -130,5 +131,52 @@ describe("App recommendation spinner", () => {
     expect(bridge.count("get_ml_recommendation")).toBe(3);
     expect(mounted.length > 0).toBe(shown[0]);
     expect(new Set(mounted)).toEqual(new Set(shown[0] ? ["Generating recommendations..."] : []));
+  });
+});
+
+describe("App requests at equal poll answers", () => {
+  afterEach(() => {
+    vi.useRealTimers();
+    vi.unstubAllGlobals();
+  });
+  const enemy = { championName: "A", championId: 1, items: [], kda: { kills: 0, deaths: 0, assists: 0 }, cs: 0, level: 1, estimatedGold: 1, position: "" };
+  const game = (pollingState: LivePollingState) => liveGameState({ pollingState, gameMode: "CLASSIC", myChampionId: 21, enemies: [enemy] });
+
+  // Every poll answers the same; the recommendation requests made by the end of each of three waits.
+  it.each([
+    ["a complete champion select asks at each", { poll_champ_select: { value: complete } }, [0, 1500, 1500], [1, 2, 3]],
+    ["a finalizing one asks nothing", { poll_champ_select: { value: { ...complete, phase: "finalizing" as const } } }, [0, 1500, 1500], [0, 0, 0]],
+    ["a connected game asks at each", { check_live_game: { value: true }, poll_live_game: { value: game("connected") } }, [0, 2000, 5000], [1, 2, 3]],
+    ["an idle one asks nothing", { check_live_game: { value: true }, poll_live_game: { value: game("idle") } }, [0, 2000, 2000], [0, 0, 0]],
+  ])("%s", async (_n, table: BridgeTable, waits, asked) => {
+    vi.useFakeTimers();
+    vi.stubGlobal("fetch", vi.fn(async () => ({ json: async () => ({ data: {} }) })));
+    const lcu = "poll_champ_select" in table;
+    const bridge = fakeBridge({
+      check_lcu_available: { value: lcu },
+      connect_to_lcu: { value: { connected: true, summoner_name: "Tester", error: null } },
+      check_live_game: { value: false },
+      get_data_status: { value: { item_count: 5, ddragon_version: null } },
+      get_all_items: { value: [] },
+      poll_live_game: { value: liveGameState() },
+      get_ml_recommendation: { value: { recommendations: [] } as unknown as MlRecommendation },
+      check_adaptive_model_available: { value: false },
+      check_threat_recommender_available: { value: false },
+      get_threat_analysis: { error: "x" },
+      ...table,
+    });
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    vi.spyOn(console, "log").mockImplementation(() => {});
+    render(
+      <ModeProvider>
+        <App />
+      </ModeProvider>,
+    );
+    const seen = [];
+    for (const ms of waits) {
+      await act(() => vi.advanceTimersByTimeAsync(ms));
+      seen.push(bridge.count("get_ml_recommendation"));
+    }
+    expect(seen).toEqual(asked);
   });
 });

@@ -31,7 +31,7 @@ export function App() {
   const { value: itemLookup, run: runItems } = useAsync<Map<number, Item>>(new Map());
   const wasConnected = useRef(false);
 
-  const { state: champSelectState } = useChampSelectPolling(sourceMode === "lcu");
+  const { state: champSelectState, completeAnswers } = useChampSelectPolling(sourceMode === "lcu");
   // The game's start shows the Live tab; its end the Post-Game tab when a build was stored, else Pre-Game.
   const onPollingState = useCallback((pollingState: LivePollingState) => {
     const connected = pollingState === "connected";
@@ -39,8 +39,8 @@ export function App() {
     else if (wasConnected.current) setActiveTab(getStoredRecommendation() ? "postgame" : "pregame");
     wasConnected.current = connected;
   }, []);
-  const { state: liveState, isPolling, startPolling } = useLiveGamePolling(onPollingState);
-  const pregame = usePreGame({ sourceMode, champSelectState, champions, itemCount });
+  const { state: liveState, connectedAnswers, isPolling, startPolling } = useLiveGamePolling(onPollingState);
+  const pregame = usePreGame({ sourceMode, champSelectState, completeAnswers, champions, itemCount });
   const { applyDefaults } = pregame;
 
   const championLookup = useMemo(() => new Map(champions.map((c) => [c.key, c])), [champions]);
@@ -169,7 +169,7 @@ export function App() {
         )}
         {activeTab === "live" &&
           (liveState && liveConnected ? (
-            <LiveGameScreen state={liveState} champions={champions} preGameBuild={pregame.recommendation} itemLookup={itemLookup} />
+            <LiveGameScreen state={liveState} answers={connectedAnswers} champions={champions} preGameBuild={pregame.recommendation} itemLookup={itemLookup} />
           ) : (
             <div className="waiting-message">
               <p>Waiting for game to start...</p>

@@ -34,12 +34,11 @@ export function LoadingSpinner({ message }: { message?: string }) {
 }
 
 /**
- * The spinner of a request in flight (`busy`, or `flag` on), mounted once the request has lasted longer
- * than a frame: an answer within a frame lays nothing out.
+ * The spinner of a request in flight (`busy` on), mounted once the request has lasted longer than a
+ * frame: an answer within a frame lays nothing out.
  */
-export function PendingSpinner({ busy, flag, message }: { busy: boolean; flag?: Flag; message: string }) {
-  const inFlight = useFlag(flag);
-  return useAfterFrame(busy || inFlight) ? <LoadingSpinner message={message} /> : null;
+export function PendingSpinner({ busy, message }: { busy: Flag; message: string }) {
+  return useAfterFrame(useFlag(busy)) ? <LoadingSpinner message={message} /> : null;
 }
 
 export function ConfidenceDots({ confidence, showLabel = false }: { confidence: number; showLabel?: boolean }) {

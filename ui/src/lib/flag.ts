@@ -2,8 +2,9 @@
 import { useSyncExternalStore } from "react";
 
 export class Flag {
-  private on = false;
   private readonly listeners = new Set<() => void>();
+
+  constructor(private on = false) {}
 
   set(on: boolean): void {
     if (on === this.on) return;
@@ -17,10 +18,14 @@ export class Flag {
   };
 }
 
-const off = new Flag();
+/** A flag that is on while any of `flags` is. */
+export function anyOf(...flags: Flag[]): Flag {
+  const any = new Flag();
+  for (const flag of flags) flag.subscribe(() => any.set(flags.some((f) => f.get())));
+  return any;
+}
 
-/** The flag's value, kept up to date; no flag reads as off. */
-export function useFlag(flag: Flag | undefined): boolean {
-  const f = flag ?? off;
-  return useSyncExternalStore(f.subscribe, f.get);
+/** The flag's value, kept up to date. */
+export function useFlag(flag: Flag): boolean {
+  return useSyncExternalStore(flag.subscribe, flag.get);
 }

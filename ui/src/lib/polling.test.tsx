@@ -156,6 +156,16 @@ describe("champion-select poller", () => {
     expect(bridge.count("poll_champ_select")).toBe(4);
     expect(result.current.state).toEqual(champSelectState({ phase: "picking" }));
   });
+
+  it("drops an answer that arrives while polling is off", async () => {
+    const held = heldAnswers<ChampSelectState>();
+    fakeBridge({ poll_champ_select: () => held.answer() });
+    const { result, rerender } = renderHook(({ on }) => useChampSelectPolling(on), { initialProps: { on: true } });
+    await tick(0);
+    rerender({ on: false });
+    await held.release(champSelectState({ phase: "complete" }));
+    expect(result.current).toEqual({ state: null, completeAnswers: 0 });
+  });
 });
 
 describe("League-client status", () => {
@@ -225,30 +235,44 @@ describe("League-client status", () => {
 });
 
 describe("equal poll answers", () => {
-  // An answer that asks for requests again is always a new state; any other equal to the last keeps it.
+  // Every equal answer keeps the state on show and renders nothing, but for the count of the answers
+  // that ask again: counted, each of the next three renders once.
   it.each([
-    ["champion select, picking", champSelectState({ phase: "picking" }), true],
-    ["champion select, complete", champSelectState({ phase: "complete" }), false],
-  ])("%s", async (_n, answer, kept) => {
+    ["champion select, picking", champSelectState({ phase: "picking" }), [0, 0, 0]],
+    ["champion select, complete", champSelectState({ phase: "complete" }), [2, 3, 4]],
+  ])("%s", async (_n, answer, counts) => {
     fakeBridge({ poll_champ_select: { value: answer } });
-    const { result } = renderHook(() => useChampSelectPolling(true));
+    let renders = 0;
+    const { result } = renderHook(() => (renders++, useChampSelectPolling(true)));
     await tick(0);
     const first = result.current.state;
-    await tick(1500);
-    expect(result.current.state).toEqual(answer);
-    expect(result.current.state === first).toBe(kept);
+    expect(first).toEqual(answer);
+    for (const count of counts) {
+      const before = renders;
+      await tick(1500);
+      expect(renders - before).toBe(count ? 1 : 0);
+      expect(result.current.completeAnswers).toBe(count);
+    }
+    expect(result.current.state).toBe(first);
   });
 
   it.each([
-    ["live game, idle", liveGameState({ pollingState: "idle" }), true],
-    ["live game, connected", liveGameState({ pollingState: "connected" }), false],
-  ])("%s", async (_n, answer, kept) => {
+    ["live game, idle", liveGameState({ pollingState: "idle" }), [0, 0, 0]],
+    ["live game, connected", liveGameState({ pollingState: "connected" }), [2, 3, 4]],
+  ])("%s", async (_n, answer, counts) => {
     fakeBridge({ poll_live_game: { value: answer } });
-    const { result } = renderHook(() => useLiveGamePolling());
+    let renders = 0;
+    const { result } = renderHook(() => (renders++, useLiveGamePolling()));
     await act(async () => result.current.startPolling());
     const first = result.current.state;
-    await tick(2000);
-    expect(result.current.state).toEqual(answer);
-    expect(result.current.state === first).toBe(kept);
+    expect(first).toEqual(answer);
+    for (const [i, count] of counts.entries()) {
+      const before = renders;
+      // One poll each: at 2,000 ms, then every 5,000 ms once connected.
+      await tick(count && i ? 5000 : 2000);
+      expect(renders - before).toBe(count ? 1 : 0);
+      expect(result.current.connectedAnswers).toBe(count);
+    }
+    expect(result.current.state).toBe(first);
   });
 });

@@ -2,7 +2,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { pollChampSelect, pollLiveGame } from "./commands";
 import type { ChampSelectState, LiveGameState, LivePollingState } from "./records";
-import { useAsync } from "./useAsync";
+import { useKept } from "./useAsync";
 
 export const CHAMP_SELECT_INTERVAL_MS = 1500;
 export const LIVE_FIRST_INTERVAL_MS = 2000;
@@ -23,50 +23,61 @@ export function useOneAtATime<T>(round: () => Promise<T>): () => Promise<T> | nu
   }, [round]);
 }
 
-const notComplete = (answer: ChampSelectState | null) => answer?.phase !== "complete";
-const notConnected = (answer: LiveGameState | null) => answer?.pollingState !== "connected";
-
-export function useChampSelectPolling(enabled: boolean): { state: ChampSelectState | null } {
-  // Answers that arrive while polling is off are dropped.
-  // Each answer of a complete champion select asks for the recommendation again: only other answers
-  // equal to the last keep it.
-  const { value: state, run } = useAsync<ChampSelectState | null>(null, {
-    active: enabled,
-    tracksBusy: false,
-    keepsEqual: notComplete,
-  });
-  const poll = useOneAtATime(useCallback(() => run(pollChampSelect, () => ({ value: null })), [run]));
+/**
+ * Every answer equal to the last keeps it (the same object). `completeAnswers` counts the answers of a
+ * complete champion select: the recommendation is asked for again at each.
+ */
+export function useChampSelectPolling(enabled: boolean): { state: ChampSelectState | null; completeAnswers: number } {
+  const [state, keep] = useKept<ChampSelectState | null>(null);
+  const [completeAnswers, setCompleteAnswers] = useState(0);
+  const on = useRef(false);
+  const poll = useOneAtATime(
+    useCallback(async () => {
+      const answer = await pollChampSelect().catch(() => null);
+      // Answers that arrive while polling is off are dropped.
+      if (!on.current) return;
+      keep(answer);
+      if (answer?.phase === "complete") setCompleteAnswers((n) => n + 1);
+    }, [keep]),
+  );
   useEffect(() => {
     if (!enabled) return;
+    on.current = true;
     poll();
     const timer = setInterval(poll, CHAMP_SELECT_INTERVAL_MS);
-    return () => clearInterval(timer);
+    return () => {
+      on.current = false;
+      clearInterval(timer);
+    };
   }, [enabled, poll]);
-  return { state };
+  return { state, completeAnswers };
 }
 
-/** `onPollingState` (stable) hears every change of the polling state an answer brings. */
+/**
+ * Every answer equal to the last keeps it (the same object). `connectedAnswers` counts the answers of a
+ * connected game: the Live tab asks again at each. `onPollingState` (stable) hears every change of the
+ * polling state an answer brings.
+ */
 export function useLiveGamePolling(onPollingState?: (pollingState: LivePollingState) => void) {
-  // Each answer of a game asks the Live tab's requests again: only other answers equal to the last keep it.
-  const { value: state, run } = useAsync<LiveGameState | null>(null, {
-    tracksBusy: false,
-    keepsEqual: notConnected,
-  });
+  const [state, keep] = useKept<LiveGameState | null>(null);
+  const [connectedAnswers, setConnectedAnswers] = useState(0);
   const [isPolling, setIsPolling] = useState(false);
   const timer = useRef<ReturnType<typeof setInterval> | null>(null);
   const switched = useRef(false);
   const heard = useRef<LivePollingState | undefined>(undefined);
 
-  // A failed round, or one answered after unmount, counts as disconnected.
+  // A failed round keeps the last state and counts as disconnected.
   const round = useCallback(async (): Promise<LivePollingState> => {
-    const answer = await run(pollLiveGame, () => {});
+    const answer = await pollLiveGame().catch(() => null);
     if (!answer) return "disconnected";
+    keep(answer);
+    if (answer.pollingState === "connected") setConnectedAnswers((n) => n + 1);
     if (answer.pollingState !== heard.current) {
       heard.current = answer.pollingState;
       onPollingState?.(answer.pollingState);
     }
     return answer.pollingState;
-  }, [run, onPollingState]);
+  }, [keep, onPollingState]);
   const poll = useOneAtATime(round);
 
   const startPolling = useCallback(() => {
@@ -93,5 +104,5 @@ export function useLiveGamePolling(onPollingState?: (pollingState: LivePollingSt
     [],
   );
 
-  return { state, isPolling, startPolling };
+  return { state, connectedAnswers, isPolling, startPolling };
 }

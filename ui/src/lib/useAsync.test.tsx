@@ -1,7 +1,8 @@
 import { describe, expect, it } from "vitest";
-import { Profiler } from "react";
+import { memo } from "react";
 import { act, render } from "@testing-library/react";
-import { type AsyncCall, type AsyncOptions, sameJson, useAsync } from "./useAsync";
+import { type AsyncCall, sameJson, useAsync } from "./useAsync";
+import { type Flag, useFlag } from "./flag";
 
 /** A call that answers when the test says so. */
 function held<T>() {
@@ -12,49 +13,71 @@ function held<T>() {
 
 type Value = { items: number[] } | null;
 
-/** The hook in a component, with the number of renders committed. */
-function counted(options: AsyncOptions) {
-  const renders = { n: 0 };
+/** The hook in a component, with the renders of that component and of a reader of its busy flag. */
+function counted() {
+  const renders = { owner: 0, reader: 0 };
   const hook: { result: { current: AsyncCall<Value> } } = { result: { current: undefined as never } };
+  const Reader = memo(function Reader({ busy }: { busy: Flag }) {
+    renders.reader++;
+    return useFlag(busy) ? <p>busy</p> : null;
+  });
   function Host() {
-    hook.result.current = useAsync<Value>(null, options);
-    return null;
+    renders.owner++;
+    // An inline option object at every render.
+    hook.result.current = useAsync<Value>(null, { busy: false });
+    return <Reader busy={hook.result.current.busy} />;
   }
-  render(
-    <Profiler id="host" onRender={() => renders.n++}>
-      <Host />
-    </Profiler>,
-  );
-  return { hook, renders };
+  const view = render(<Host />);
+  return { hook, renders, view, rerender: () => view.rerender(<Host />) };
 }
 
 describe("useAsync", () => {
-  it.each([
-    // options, renders committed by a first call (start, answer), then by a second one with an equal answer
-    ["by default", {}, [1, 1], [1, 1], false],
-    ["without busy", { tracksBusy: false }, [0, 1], [0, 1], false],
-    ["keeping equal answers", { keepsEqual: true }, [1, 1], [1, 1], true],
-    ["both", { tracksBusy: false, keepsEqual: true }, [0, 1], [0, 0], true],
-  ])("%s", async (_n, options, first, second, kept) => {
-    const { hook, renders } = counted(options);
-    for (const [i, expected] of [first, second].entries()) {
-      const { call, answer } = held<{ items: number[] }>();
-      const before = renders.n;
+  it("renders its owner for a new value only; busy renders its reader alone; an equal answer keeps the value", async () => {
+    const { hook, renders, view } = counted();
+    // answer, renders of the owner alone, whether the value on show is kept
+    const steps: [{ items: number[] }, number, boolean][] = [
+      [{ items: [1, 2] }, 1, false],
+      [{ items: [1, 2] }, 0, true],
+      [{ items: [1, 3] }, 1, false],
+    ];
+    for (const [answer, rendered, kept] of steps) {
+      const { call, answer: give } = held<{ items: number[] }>();
+      const before = { ...renders };
       const shown = hook.result.current.value;
       act(() => void hook.result.current.run(call));
-      expect(renders.n - before).toBe(expected[0]);
-      expect(hook.result.current.busy).toBe(!("tracksBusy" in options));
-      await answer({ items: [1, 2] });
-      expect(renders.n - before).toBe(expected[0] + expected[1]);
-      expect(hook.result.current.value).toEqual({ items: [1, 2] });
-      expect(hook.result.current.busy).toBe(false);
-      if (i === 1) expect(hook.result.current.value === shown).toBe(kept);
+      expect(hook.result.current.busy.get()).toBe(true);
+      expect(view.container.textContent).toBe("busy");
+      await give(answer);
+      expect(hook.result.current.busy.get()).toBe(false);
+      expect(view.container.textContent).toBe("");
+      expect(renders.reader - before.reader).toBe(2);
+      expect(renders.owner - before.owner).toBe(rendered);
+      expect(hook.result.current.value).toEqual(answer);
+      expect(hook.result.current.value === shown).toBe(kept);
     }
-    // A different answer always replaces the value.
+  });
+
+  it("keeps run and reset across renders", () => {
+    const { hook, renders, rerender } = counted();
+    const { run, reset, busy } = hook.result.current;
+    rerender();
+    expect(renders.owner).toBe(2);
+    expect(hook.result.current.run).toBe(run);
+    expect(hook.result.current.reset).toBe(reset);
+    expect(hook.result.current.busy).toBe(busy);
+  });
+
+  it("a failure shows its text, keeps the value, and ends busy; the next call clears the error", async () => {
+    const { hook } = counted();
+    await act(() => hook.result.current.run(async () => ({ items: [1] })));
+    const shown = hook.result.current.value;
+    await act(() => hook.result.current.run(() => Promise.reject(new Error("boom"))));
+    expect(hook.result.current.value).toBe(shown);
+    expect([hook.result.current.error, hook.result.current.busy.get()]).toEqual(["boom", false]);
     const { call, answer } = held<{ items: number[] }>();
     act(() => void hook.result.current.run(call));
-    await answer({ items: [1, 3] });
-    expect(hook.result.current.value).toEqual({ items: [1, 3] });
+    expect(hook.result.current.error).toBeNull();
+    await answer({ items: [2] });
   });
 
   it.each([
@@ -66,6 +89,7 @@ describe("useAsync", () => {
     [[], {}, false],
     [null, {}, false],
     [0, false, false],
+    [new Map([[1, "a"]]), new Map([[2, "b"]]), false],
   ])("sameJson(%j, %j) is %s", (a, b, same) => {
     expect(sameJson(a, b)).toBe(same);
     expect(sameJson(b, a)).toBe(same);

@@ -1,95 +1,94 @@
-// One asynchronous call's answer kept as state: value, busy, error.
+// Request state: a value that keeps an equal answer, and a request's value, error and busy flag.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { errorText } from "../bridge";
+import { Flag } from "./flag";
 
-export interface AsyncState<T> {
-  value: T;
-  busy: boolean;
-  error: string | null;
-}
+const plain = (v: unknown): v is Record<string, unknown> => (v as object | null)?.constructor === Object;
 
-/** What a failure leaves in the state; nothing (void) keeps value and error as they are. */
-export type OnFailure<T> = (err: unknown) => Partial<Pick<AsyncState<T>, "value" | "error">> | void;
-
-const showError = (err: unknown) => ({ error: errorText(err) });
-
-/** Whether two answers read from JSON are the same value. */
+/** Whether two answers read from JSON are the same value; any other object (a Map) only equals itself. */
 export function sameJson(a: unknown, b: unknown): boolean {
   if (a === b) return true;
-  if (typeof a !== "object" || typeof b !== "object" || a === null || b === null) return false;
   if (Array.isArray(a)) return Array.isArray(b) && a.length === b.length && a.every((v, i) => sameJson(v, b[i]));
-  if (Array.isArray(b)) return false;
+  if (!plain(a) || !plain(b)) return false;
   const ka = Object.keys(a);
-  if (ka.length !== Object.keys(b).length) return false;
-  const ra = a as Record<string, unknown>;
-  const rb = b as Record<string, unknown>;
-  return ka.every((k) => Object.prototype.hasOwnProperty.call(rb, k) && sameJson(ra[k], rb[k]));
-}
-
-export interface AsyncOptions<T = unknown> {
-  /** False: answers are dropped (as after unmount). */
-  active?: boolean;
-  /** The initial busy flag. */
-  busy?: boolean;
-  /** False: `busy` stays as it is, so a call whose course nobody shows renders nothing until it ends. */
-  tracksBusy?: boolean;
-  /**
-   * An answer equal to the value kept keeps that value (the same object), so what it feeds need not render
-   * again; a function (a stable one) says it of each answer.
-   */
-  keepsEqual?: boolean | ((answer: T) => boolean);
+  return ka.length === Object.keys(b).length && ka.every((k) => Object.prototype.hasOwnProperty.call(b, k) && sameJson(a[k], b[k]));
 }
 
 /**
- * `run(call)` marks the state busy and clears the error; the answer becomes the value, a failure what
- * `onFailure` makes of it (by default its text as the error), and either ends busy. Answers that arrive
- * after unmount, or while `active` is false, are dropped; `run` then resolves with undefined, as it does
- * on a failure, and otherwise with the answer. A state update that changes nothing renders nothing.
+ * A value whose setter keeps the value on show (the same object) when the next one is equal to it, so
+ * that nothing renders and what it feeds sees no change.
  */
-export function useAsync<T>(initial: T, { active = true, busy = false, tracksBusy = true, keepsEqual = false }: AsyncOptions<T> = {}) {
-  const [state, setState] = useState<AsyncState<T>>(() => ({ value: initial, busy, error: null }));
-  // The state as last set: an update that changes nothing is never handed to React.
-  const last = useRef(state);
-  const change = useCallback((next: (s: AsyncState<T>) => AsyncState<T>) => {
-    const s = last.current;
-    const n = next(s);
-    if (n.value === s.value && n.busy === s.busy && n.error === s.error) return;
-    last.current = n;
-    setState(n);
+export function useKept<T>(initial: T): [T, (next: T) => void] {
+  const [value, setValue] = useState(initial);
+  // The value as last set: an update that changes nothing is never handed to React.
+  const last = useRef(initial);
+  const keep = useCallback((next: T) => {
+    if (sameJson(last.current, next)) return;
+    last.current = next;
+    setValue(() => next);
   }, []);
+  return [value, keep];
+}
+
+/** What a failure leaves in the state; nothing (void) keeps value and error as they are. */
+export type OnFailure<T> = (err: unknown) => { value?: T; error?: string | null } | void;
+
+const showError = (err: unknown) => ({ error: errorText(err) });
+
+/**
+ * `run(call)` turns `busy` on and clears the error; the answer becomes the value (an equal one keeps it),
+ * a failure what `onFailure` makes of it (by default its text as the error), and either turns `busy` off.
+ * `busy` is a flag: only the components that read it render when it changes. Answers that arrive after
+ * unmount are dropped; `run` then resolves with undefined, as it does on a failure, and otherwise with the
+ * answer. `run` and `reset` keep their identity.
+ */
+export function useAsync<T>(initial: T, { busy: startsBusy = false } = {}) {
+  const [value, keep] = useKept(initial);
+  const [error, setError] = useKept<string | null>(null);
+  const [busy] = useState(() => new Flag(startsBusy));
 
   const live = useRef(false);
   useEffect(() => {
-    live.current = active;
+    live.current = true;
     return () => {
       live.current = false;
     };
-  }, [active]);
+  }, []);
 
   const run = useCallback(
     async (call: () => Promise<T>, onFailure: OnFailure<T> = showError): Promise<T | undefined> => {
-      const busy = (s: AsyncState<T>, on: boolean) => (tracksBusy ? on : s.busy);
-      change((s) => ({ ...s, busy: busy(s, true), error: null }));
+      busy.set(true);
+      setError(null);
       try {
         const answer = await call();
         if (!live.current) return undefined;
-        const keeps = typeof keepsEqual === "function" ? keepsEqual(answer) : keepsEqual;
-        const value = (s: AsyncState<T>) => (keeps && sameJson(s.value, answer) ? s.value : answer);
-        change((s) => ({ ...s, value: value(s), busy: busy(s, false) }));
+        keep(answer);
         return answer;
       } catch (err) {
         const left = onFailure(err);
-        if (live.current) change((s) => ({ ...s, ...left, busy: busy(s, false) }));
+        if (live.current && left) {
+          if ("value" in left) keep(left.value as T);
+          if ("error" in left) setError(left.error ?? null);
+        }
         return undefined;
+      } finally {
+        // The first call that ends turns it off, as a plain flag.
+        busy.set(false);
       }
     },
-    [change, tracksBusy, keepsEqual],
+    [busy, keep, setError],
   );
 
   /** Sets the value and clears the error; a call in flight stays busy. */
-  const reset = useCallback((value: T) => change((s) => ({ ...s, value, error: null })), [change]);
+  const reset = useCallback(
+    (value: T) => {
+      keep(value);
+      setError(null);
+    },
+    [keep, setError],
+  );
 
-  return { ...state, run, reset };
+  return { value, error, busy, run, reset };
 }
 
 export type AsyncCall<T> = ReturnType<typeof useAsync<T>>;

@@ -1,4 +1,4 @@
-import { useEffect, useEffectEvent } from "react";
+import { useEffect, useEffectEvent, useState } from "react";
 import {
   checkAdaptiveModelAvailable,
   checkThreatRecommenderAvailable,
@@ -12,6 +12,7 @@ import { DEFAULT_VERSION, itemIconUrl } from "../lib/staticData";
 import type { AdaptiveRecommendation, LiveGameState, MlRecommendation, ThreatRecommendation } from "../lib/records";
 import type { ChampionInfo, ItemLookup } from "../lib/types";
 import { useAsync } from "../lib/useAsync";
+import { anyOf } from "../lib/flag";
 import { useMode } from "../mode";
 import { GlassPanel, PendingSpinner, ScoreBanner } from "../components/shared";
 import { AdaptiveRecommendationCard, BuildReferenceBar, NextItemCard } from "./BuildReference";
@@ -21,22 +22,27 @@ import { ThreatAnalysisSection } from "./ThreatAnalysisSection";
 
 export function LiveGameScreen({
   state,
+  answers,
   champions,
   preGameBuild,
   itemLookup,
 }: {
   state: LiveGameState;
+  /** Counts the poll answers: each asks again, even one equal to the last (the same state). */
+  answers: number;
   champions: ChampionInfo[];
   preGameBuild: MlRecommendation | null;
   itemLookup: ItemLookup;
 }) {
   const { isWhyMode } = useMode();
   // Each poll answer asks again, mostly for the answer on show: an equal one keeps it.
-  const { value: mlResult, busy: mlBusy, error: mlError, run: runMl } = useAsync<MlRecommendation | null>(null, { keepsEqual: true });
-  const { value: adaptiveAvailable, run: runAdaptiveCheck } = useAsync<boolean | null>(null, { tracksBusy: false });
-  const { value: adaptive, busy: adaptiveBusy, run: runAdaptive } = useAsync<AdaptiveRecommendation | null>(null, { keepsEqual: true });
-  const { value: threatAvailable, run: runThreatCheck } = useAsync<boolean | null>(null, { tracksBusy: false });
-  const { value: threatRec, run: runThreat } = useAsync<ThreatRecommendation | null>(null, { tracksBusy: false, keepsEqual: true });
+  const { value: mlResult, busy: mlBusy, error: mlError, run: runMl } = useAsync<MlRecommendation | null>(null);
+  const { value: adaptiveAvailable, run: runAdaptiveCheck } = useAsync<boolean | null>(null);
+  const { value: adaptive, busy: adaptiveBusy, run: runAdaptive } = useAsync<AdaptiveRecommendation | null>(null);
+  const { value: threatAvailable, run: runThreatCheck } = useAsync<boolean | null>(null);
+  const { value: threatRec, run: runThreat } = useAsync<ThreatRecommendation | null>(null);
+  // Read by the spinner alone: the requests in flight render nothing else.
+  const [updating] = useState(() => anyOf(mlBusy, adaptiveBusy));
 
   const { myChampionId, myPosition, myItems, enemies, myGold } = state;
   const hasEnemies = enemies.length > 0;
@@ -58,7 +64,7 @@ export function LiveGameScreen({
         gameState: liveGoldState(myGold, enemies),
       }),
     );
-  }, [myChampionId, myPosition, myItems, enemies, myGold, hasEnemies, runMl]);
+  }, [myChampionId, myPosition, myItems, enemies, myGold, hasEnemies, answers, runMl]);
 
   useEffect(() => {
     runAdaptiveCheck(checkAdaptiveModelAvailable, () => ({ value: false }));
@@ -74,9 +80,9 @@ export function LiveGameScreen({
         return { value: null };
       },
     );
-  }, [adaptiveAvailable, state, myChampionId, hasEnemies, runAdaptive]);
+  }, [adaptiveAvailable, state, answers, myChampionId, hasEnemies, runAdaptive]);
 
-  // Asked again when the position, own gold or the enemies change; reads the rest as it is then.
+  // Asked again at each poll answer; reads the rest as it is then.
   const askThreat = useEffectEvent(() => {
     if (threatAvailable !== true || !myPosition || !richest) return;
     // Earned against earned: "myGold" is what is left unspent.
@@ -89,7 +95,7 @@ export function LiveGameScreen({
       },
     );
   });
-  useEffect(() => askThreat(), [threatAvailable, myPosition, myGold, enemies, hasEnemies]);
+  useEffect(() => askThreat(), [threatAvailable, myPosition, myGold, enemies, hasEnemies, answers]);
 
   const adaptiveFirst = adaptive?.items?.[0];
   const showBanner = !!adaptiveFirst || !!nextItem;
@@ -134,7 +140,7 @@ export function LiveGameScreen({
                   <span className="live-badge">LIVE</span>
                   {myPosition && <span className="my-position">{ROLE_LABELS[myPosition] ?? myPosition}</span>}
                 </div>
-                <PendingSpinner busy={mlBusy || adaptiveBusy} message="Updating recommendation..." />
+                <PendingSpinner busy={updating} message="Updating recommendation..." />
                 {mlError && <div className="error-message">{mlError}</div>}
                 {adaptive && adaptive.items?.length > 0 && (
                   <AdaptiveRecommendationCard
@@ -171,7 +177,7 @@ export function LiveGameScreen({
                 </div>
               </div>
               <GlassPanel padding="md" className="livegame-panel threat-panel">
-                <ThreatAnalysisSection enemies={enemies} ddragonVersion={version} showDetailedStats={isWhyMode} />
+                <ThreatAnalysisSection enemies={enemies} answers={answers} ddragonVersion={version} showDetailedStats={isWhyMode} />
               </GlassPanel>
             </>
           )}

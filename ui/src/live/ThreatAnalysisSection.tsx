@@ -4,6 +4,7 @@ import { BUILD_CLUSTER_LABELS, teamCompParts, threatTier, toThreatAnalysisInput 
 import type { DamageProfile, EnemyState, EnemyThreat, TeamComposition, ThreatAnalysis } from "../lib/records";
 import { cx } from "../lib/classNames";
 import { useAsync } from "../lib/useAsync";
+import { useFlag } from "../lib/flag";
 
 export function ThreatDamageProfile({ profile }: { profile: DamageProfile }) {
   const parts = [
@@ -109,13 +110,17 @@ export const MiniThreatCard = memo(function MiniThreatCard({ threat }: { threat:
 
 export function ThreatAnalysisSection({
   enemies,
+  answers,
   showDetailedStats,
 }: {
   enemies: EnemyState[];
+  /** Counts the poll answers: each asks again. */
+  answers: number;
   ddragonVersion: string;
   showDetailedStats: boolean;
 }) {
-  const { value: analysis, busy: loading, run } = useAsync<ThreatAnalysis | null>(null, { keepsEqual: true });
+  const { value: analysis, busy, run } = useAsync<ThreatAnalysis | null>(null);
+  const loading = useFlag(busy);
 
   useEffect(() => {
     if (!enemies.length) return;
@@ -123,7 +128,7 @@ export function ThreatAnalysisSection({
       () => getThreatAnalysis({ enemies: enemies.map(toThreatAnalysisInput) }),
       (err) => console.error("Failed to get threat analysis:", err),
     );
-  }, [enemies, run]);
+  }, [enemies, answers, run]);
 
   if (!analysis) {
     return loading ? (

@@ -201,25 +201,29 @@ describe("threat analysis", () => {
     expect(texts(plain.container, ".detail-value")).toEqual(["33% AD /33% AP"]);
   });
 
-  it("keeps the last analysis while a new request runs and after a failure", async () => {
+  it("analyzing until the first analysis, then keeps the last one while a new request runs and after a failure", async () => {
     const err = vi.spyOn(console, "error").mockImplementation(() => {});
     let release: (v: ThreatAnalysis | PromiseLike<ThreatAnalysis>) => void = () => {};
-    const bridge = fakeBridge({
-      get_threat_analysis: { value: { primary: null, secondary: [threat()], lowThreat: [], teamComposition: { physicalCount: 2, magicCount: 2, tankCount: 1, hasHealing: false, hasShielding: false, dominantDamage: "mixed" } } },
-    });
+    const first: ThreatAnalysis = { primary: null, secondary: [threat()], lowThreat: [], teamComposition: { physicalCount: 2, magicCount: 2, tankCount: 1, hasHealing: false, hasShielding: false, dominantDamage: "mixed" } };
+    const bridge = fakeBridge({ get_threat_analysis: () => new Promise((r) => (release = r)) });
     const enemy = { championName: "Zed", championId: 238, items: [1], kda: { kills: 1, deaths: 2, assists: 3 }, cs: 1, level: 1, estimatedGold: 9, position: "MIDDLE" } as EnemyState;
-    const { container, rerender } = render(<ThreatAnalysisSection enemies={[enemy]} ddragonVersion="1" showDetailedStats={false} />);
+    // Each poll answer asks again, the same list included.
+    const enemies = [enemy];
+    const section = (answers: number) => <ThreatAnalysisSection enemies={enemies} answers={answers} ddragonVersion="1" showDetailedStats={false} />;
+    const { container, rerender } = render(section(1));
     await act(async () => {});
+    expect(texts(container, ".threat-loading")).toEqual(["Analyzing threats..."]);
+    await act(async () => release(first));
     expect(bridge.calls[0].args).toEqual({ enemies: [{ championId: 238, championName: "Zed", position: "MIDDLE", kills: 1, deaths: 2, assists: 3, estimatedGold: 9, items: [1] }] });
     expect(texts(container, ".comp-parts")).toEqual(["Mixed Comp"]);
-    bridge.table.get_threat_analysis = () => new Promise((r) => (release = r));
-    rerender(<ThreatAnalysisSection enemies={[{ ...enemy }]} ddragonVersion="1" showDetailedStats={false} />);
+    rerender(section(2));
     await act(async () => {});
+    expect(bridge.count("get_threat_analysis")).toBe(2);
     expect(container.querySelector(".threat-loading")).toBeNull();
     expect(container.querySelectorAll(".secondary-threats .threat-card")).toHaveLength(1);
     await act(async () => release(Promise.reject(new Error("x"))));
     bridge.table.get_threat_analysis = { error: "invalid args" };
-    rerender(<ThreatAnalysisSection enemies={[{ ...enemy }]} ddragonVersion="1" showDetailedStats={false} />);
+    rerender(section(3));
     await act(async () => {});
     expect(err).toHaveBeenCalledWith("Failed to get threat analysis:", "invalid args");
     expect(container.querySelectorAll(".threat-card")).toHaveLength(1);
@@ -263,7 +267,7 @@ describe("live screen requests", () => {
     });
     render(
       <ModeProvider>
-        <LiveGameScreen state={state} champions={[]} preGameBuild={null} itemLookup={new Map()} />
+        <LiveGameScreen state={state} answers={1} champions={[]} preGameBuild={null} itemLookup={new Map()} />
       </ModeProvider>,
     );
     await act(async () => {});
@@ -271,6 +275,38 @@ describe("live screen requests", () => {
     expect(bridge.calls.filter((c) => c.cmd === "get_threat_recommendation").map((c) => c.cmd)).toEqual(threat);
     if (ml.length) expect(bridge.calls.find((c) => c.cmd === "get_ml_recommendation")!.args.role).toBe("MIDDLE");
     expect(bridge.count("check_adaptive_model_available")).toBe(1);
+  });
+
+  it("asks again at each poll answer, an equal one (the same state) included; another render asks nothing", async () => {
+    const bridge = fakeBridge({
+      get_ml_recommendation: { value: recs(1) },
+      check_adaptive_model_available: { value: true },
+      get_adaptive_recommendation: { value: { items: [], modelVersion: "1", gameContext: { gamePhase: "mid", goldState: "even" } } },
+      check_threat_recommender_available: { value: true },
+      get_threat_recommendation: { value: noAdvice },
+      get_threat_analysis: { value: noThreats },
+    });
+    const state = live({ myChampionId: 21, myPosition: "TOP", enemies: [enemy("A", 1)] });
+    const screen = (answers: number) => (
+      <ModeProvider>
+        <LiveGameScreen state={state} answers={answers} champions={[]} preGameBuild={null} itemLookup={new Map()} />
+      </ModeProvider>
+    );
+    const asked = () =>
+      (["get_ml_recommendation", "get_adaptive_recommendation", "get_threat_recommendation", "get_threat_analysis"] as const).map(bridge.count);
+    const { rerender } = render(screen(1));
+    await act(async () => {});
+    expect(asked()).toEqual([1, 1, 1, 1]);
+    for (const [answers, times] of [
+      [2, 2],
+      [2, 2],
+      [3, 3],
+    ]) {
+      rerender(screen(answers));
+      await act(async () => {});
+      expect(asked()).toEqual([times, times, times, times]);
+    }
+    expect(bridge.count("check_adaptive_model_available") + bridge.count("check_threat_recommender_available")).toBe(2);
   });
 
   it.each([
@@ -287,23 +323,19 @@ describe("live screen requests", () => {
       check_threat_recommender_available: { value: false },
       get_threat_analysis: { value: noThreats },
     });
-    const state = () => live({ myChampionId: 21, myPosition: "TOP", enemies: [enemy("A", 1)] });
-    const { container, rerender } = render(
+    const state = live({ myChampionId: 21, myPosition: "TOP", enemies: [enemy("A", 1)] });
+    const screen = (answers: number) => (
       <ModeProvider>
-        <LiveGameScreen state={state()} champions={[]} preGameBuild={null} itemLookup={new Map()} />
-      </ModeProvider>,
+        <LiveGameScreen state={state} answers={answers} champions={[]} preGameBuild={null} itemLookup={new Map()} />
+      </ModeProvider>
     );
+    const { container, rerender } = render(screen(0));
     const mounted = recordSpinners(container, ".loading-message");
     const spinner = () => container.querySelector(".next-item-panel .loading-message")?.textContent ?? null;
     await act(async () => {});
-    // Each poll answer (a new state) asks again; the spinner behaves alike each time.
+    // Each poll answer asks again, an equal one (the same state) included; the spinner behaves alike each time.
     for (let poll = 0; poll < 2; poll++) {
-      if (poll)
-        rerender(
-          <ModeProvider>
-            <LiveGameScreen state={state()} champions={[]} preGameBuild={null} itemLookup={new Map()} />
-          </ModeProvider>,
-        );
+      if (poll) rerender(screen(poll));
       const last = Math.max(mlMs, adaptiveMs);
       await act(() => vi.advanceTimersByTimeAsync(last - 1));
       expect(spinner()).toBe(shown[0] ? "Updating recommendation..." : null);
@@ -325,7 +357,7 @@ describe("live screen requests", () => {
     const state = live({ myChampionId: 21, myPosition: "TOP", myGold: 3000, enemies: [enemy("A", 100), enemy("B", 3000), { ...enemy("C", 3000), championId: 7 }] });
     render(
       <ModeProvider>
-        <LiveGameScreen state={state} champions={[]} preGameBuild={null} itemLookup={new Map()} />
+        <LiveGameScreen state={state} answers={1} champions={[]} preGameBuild={null} itemLookup={new Map()} />
       </ModeProvider>,
     );
     await act(async () => {});
@@ -354,7 +386,7 @@ describe("live screen requests", () => {
     });
     render(
       <ModeProvider>
-        <LiveGameScreen state={state} champions={[]} preGameBuild={null} itemLookup={new Map()} />
+        <LiveGameScreen state={state} answers={1} champions={[]} preGameBuild={null} itemLookup={new Map()} />
       </ModeProvider>,
     );
     await act(async () => {});

@@ -8,6 +8,7 @@ import { championIconUrl } from "../lib/staticData";
 import type { LastMatch, MlRecommendation } from "../lib/records";
 import type { ChampionInfo, ItemLookup, StoredRecommendation } from "../lib/types";
 import { useAsync } from "../lib/useAsync";
+import { useFlag } from "../lib/flag";
 import { BuildPath } from "../components/BuildPath";
 import { GlassPanel, LoadingSpinner } from "../components/shared";
 
@@ -124,11 +125,12 @@ export function PostGameScreen({
   itemLookup: ItemLookup;
   championLookup: Map<number, ChampionInfo>;
 }) {
-  const { value, busy: loading, error, run } = useAsync<{ stored: StoredRecommendation | null; match: LastMatch | null }>(
+  const { value, busy, error, run } = useAsync<{ stored: StoredRecommendation | null; match: LastMatch | null }>(
     { stored: null, match: null },
     { busy: true },
   );
   const { stored, match } = value;
+  const loading = useFlag(busy);
 
   useEffect(() => {
     run(

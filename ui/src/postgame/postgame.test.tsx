@@ -53,7 +53,12 @@ describe("post-game screen", () => {
   ])("shows %s", async (_n, answer, sel, shown) => {
     vi.spyOn(console, "error").mockImplementation(() => {});
     fakeBridge({ get_last_match: answer });
-    const { container } = render(<PostGameScreen ddragonVersion="1" itemLookup={new Map()} championLookup={new Map()} />);
+    const container = document.body.appendChild(document.createElement("div"));
+    const changes = new MutationObserver(() => {});
+    changes.observe(container, { childList: true, subtree: true });
+    render(<PostGameScreen ddragonVersion="1" itemLookup={new Map()} championLookup={new Map()} />, { container });
+    // The first commit shows the spinner already: the request's start changes nothing on screen.
+    expect(changes.takeRecords()).toHaveLength(1);
     expect(texts(container, ".loading-message")).toEqual(["Loading post-game analysis..."]);
     await act(async () => {});
     expect(texts(container, sel)).toEqual([shown]);

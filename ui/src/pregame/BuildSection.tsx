@@ -5,6 +5,7 @@ import { BASIC_BOOTS_ITEM_ID, COMPONENT_ITEM_NAMES, buildPathEntries } from "../
 import { roleLabel } from "../lib/pregameLogic";
 import type { Item, ItemSet, MlRecommendation, RuneRecommendation } from "../lib/records";
 import { type AsyncCall, useAsync } from "../lib/useAsync";
+import { useFlag } from "../lib/flag";
 import { cx } from "../lib/classNames";
 
 export function SubComponentChip({ slot, itemId, items }: { slot: number; itemId: number; items: Map<number, Item> }) {
@@ -38,7 +39,7 @@ function startWrite(write: AsyncCall<boolean>, call: () => Promise<unknown>, onD
     .then((done) => done && onDone?.());
 }
 
-const importLabel = (s: AsyncCall<boolean>, idleText: string) => (s.busy ? "Importing..." : s.value ? "Imported!" : idleText);
+const importLabel = (busy: boolean, done: boolean, idleText: string) => (busy ? "Importing..." : done ? "Imported!" : idleText);
 
 export const BuildSection = memo(function BuildSection({
   recommendation,
@@ -55,6 +56,8 @@ export const BuildSection = memo(function BuildSection({
   const runeWrite = useAsync(false);
   const { reset: resetItems } = itemWrite;
   const { reset: resetRunes } = runeWrite;
+  const importingItems = useFlag(itemWrite.busy);
+  const importingRunes = useFlag(runeWrite.busy);
   const path = useMemo(() => buildPathEntries(recommendation), [recommendation]);
 
   useEffect(() => {
@@ -90,19 +93,19 @@ export const BuildSection = memo(function BuildSection({
           <button
             className={cx("import-btn items", itemWrite.value && "success")}
             title="Import item set to League Client"
-            disabled={itemWrite.busy || itemWrite.value}
+            disabled={importingItems || itemWrite.value}
             onClick={importItems}
           >
-            {importLabel(itemWrite, "Import Items")}
+            {importLabel(importingItems, itemWrite.value, "Import Items")}
           </button>
           {runeRecommendation && (
             <button
               className={cx("import-btn runes", runeWrite.value && "success")}
               title="Import rune page to League Client"
-              disabled={runeWrite.busy || runeWrite.value}
+              disabled={importingRunes || runeWrite.value}
               onClick={importRunes}
             >
-              {importLabel(runeWrite, "Import Runes")}
+              {importLabel(importingRunes, runeWrite.value, "Import Runes")}
             </button>
           )}
         </div>

@@ -113,7 +113,7 @@ export function PreGameScreen(p: PreGameProps) {
             </div>
           </div>
         )}
-        <PendingSpinner busy={p.pregame.generating} flag={p.pregame.requesting} message="Generating recommendations..." />
+        <PendingSpinner busy={p.pregame.requesting} message="Generating recommendations..." />
         {p.pregame.error && <div className="error-message">{p.pregame.error}</div>}
         {rec &&
           (isWhyMode ? (

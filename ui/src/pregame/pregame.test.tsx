@@ -1,5 +1,7 @@
 import { describe, expect, it } from "vitest";
-import { fireEvent, render, screen } from "@testing-library/react";
+import { act, fireEvent, render, screen } from "@testing-library/react";
+import { BuildSection } from "./BuildSection";
+import { fakeBridge } from "../test-bridge";
 import { ChampionSearch } from "./ChampionPicks";
 import { ChampSelectTracker } from "./ChampSelectTracker";
 import { RuneRecommendationCard, SummonerRecommendationCard } from "./RuneCards";
@@ -218,5 +220,19 @@ describe("Why-mode panel", () => {
     );
     expect([...container.querySelectorAll(".stat-card-value")].map((e) => e.textContent)).toEqual(["0", "0%", "+0.0%", "Apex Tier"]);
     expect(container.querySelector(".why-kv-badge")).toBeNull();
+  });
+});
+
+describe("build section imports", () => {
+  it("reads Importing... and holds the button while the write runs, then Imported!", async () => {
+    let done: (v: null) => void = () => {};
+    fakeBridge({ get_all_items: { value: [] }, push_item_set: () => new Promise<null>((r) => (done = r)) });
+    const rec = { role: "BOTTOM", championId: 21, recommendations: [] } as unknown as MlRecommendation;
+    render(<BuildSection recommendation={rec} runeRecommendation={null} />);
+    await act(async () => {});
+    await act(async () => fireEvent.click(screen.getByText("Import Items")));
+    expect((screen.getByText("Importing...") as HTMLButtonElement).disabled).toBe(true);
+    await act(async () => done(null));
+    expect((screen.getByText("Imported!") as HTMLButtonElement).disabled).toBe(true);
   });
 });

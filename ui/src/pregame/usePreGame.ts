@@ -6,7 +6,6 @@ import { DEFAULT_ENEMIES, DEFAULT_MY_CHAMPION, autoRecommendationRequest } from 
 import { storeRecommendation } from "../lib/recommendationStorage";
 import type { ChampSelectState, MlRecommendation } from "../lib/records";
 import type { ChampionInfo } from "../lib/types";
-import { Flag } from "../lib/flag";
 import { useAsync } from "../lib/useAsync";
 import type { SourceMode } from "../header/LcuStatus";
 
@@ -22,11 +21,14 @@ async function recommend(championId: number, role: string, enemies: string[]) {
 export function usePreGame({
   sourceMode,
   champSelectState,
+  completeAnswers,
   champions,
   itemCount,
 }: {
   sourceMode: SourceMode;
   champSelectState: ChampSelectState | null;
+  /** Counts the answers of a complete champion select: each asks again. */
+  completeAnswers: number;
   champions: ChampionInfo[];
   itemCount: number | null;
 }) {
@@ -35,23 +37,10 @@ export function usePreGame({
   const [role, setRole] = useState("TOP");
   // The manual request, apart from the League client's: only it holds the Generate button.
   const [generating, setGenerating] = useState(false);
-  // League-client mode asks again at every poll, mostly for the result on show: an equal one keeps it.
-  const request = useAsync<MlRecommendation | null>(null, { keepsEqual: true, tracksBusy: false });
-  const { run: runRequest, reset } = request;
-  // A request in flight, read by the spinner alone: the repeated requests render nothing else.
-  const [requesting] = useState(() => new Flag());
-  const run = useCallback(
-    async (...args: Parameters<typeof runRequest>) => {
-      requesting.set(true);
-      try {
-        return await runRequest(...args);
-      } finally {
-        // The first request that ends clears it, as a plain flag.
-        requesting.set(false);
-      }
-    },
-    [runRequest, requesting],
-  );
+  // League-client mode asks again at every poll, mostly for the result on show: an equal one keeps it,
+  // and only the spinner reads the request's busy flag.
+  const request = useAsync<MlRecommendation | null>(null);
+  const { run, reset } = request;
 
   /** The default picks the champion list allows; the role becomes BOTTOM either way. */
   const applyDefaults = useCallback((list: ChampionInfo[]) => {
@@ -84,7 +73,7 @@ export function usePreGame({
     if (sourceMode !== "lcu") return;
     const req = autoRecommendationRequest(champSelectState, champions, role);
     if (req) run(() => recommend(req.championId, req.role, req.enemies));
-  }, [sourceMode, champSelectState, champions, role, run]);
+  }, [sourceMode, champSelectState, completeAnswers, champions, role, run]);
 
   useEffect(() => {
     if (sourceMode === "lcu") reset(null);
@@ -98,7 +87,7 @@ export function usePreGame({
     role,
     setRole,
     recommendation: request.value,
-    requesting,
+    requesting: request.busy,
     generating,
     error: request.error,
     canGenerate,
