@@ -12,6 +12,7 @@ import { DEFAULT_VERSION, itemIconUrl } from "../lib/staticData";
 import type { AdaptiveRecommendation, LiveGameState, MlRecommendation, ThreatRecommendation } from "../lib/records";
 import type { ChampionInfo, ItemLookup } from "../lib/types";
 import { useAsync } from "../lib/useAsync";
+import { useAnnounce } from "../lib/announce";
 import { useMode } from "../mode";
 import { GlassPanel, PendingSpinner, ScoreBanner } from "../components/shared";
 import { AdaptiveRecommendationCard, BuildReferenceBar, NextItemCard } from "./BuildReference";
@@ -45,6 +46,7 @@ export function LiveGameScreen({
   const richest = byGold[0];
   const myChampion = championByKey(champions, myChampionId);
   const nextItem = nextMlItem(mlResult, myItems);
+  useAnnounce(mlError);
 
   useEffect(() => {
     if (!myChampionId || !hasEnemies) return;
@@ -144,6 +146,7 @@ export function LiveGameScreen({
                     ddragonVersion={version}
                     showDetailedReasoning={isWhyMode}
                     champions={champions}
+                    itemLookup={itemLookup}
                   />
                 )}
                 {!adaptive && nextItem && (

@@ -4,6 +4,7 @@ import { BUILD_CLUSTER_LABELS, teamCompParts, threatTier, toThreatAnalysisInput 
 import type { DamageProfile, EnemyState, EnemyThreat, TeamComposition, ThreatAnalysis } from "../lib/records";
 import { cx } from "../lib/classNames";
 import { useAsync } from "../lib/useAsync";
+import { useAnnounce } from "../lib/announce";
 
 export function ThreatDamageProfile({ profile }: { profile: DamageProfile }) {
   const parts = [
@@ -124,6 +125,7 @@ export function ThreatAnalysisSection({
       (err) => console.error("Failed to get threat analysis:", err),
     );
   }, [enemies, run]);
+  useAnnounce(analysis?.primary && "Primary threat: " + analysis.primary.championName);
 
   if (!analysis) {
     return loading ? (

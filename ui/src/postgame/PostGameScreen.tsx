@@ -8,6 +8,7 @@ import { championIconUrl } from "../lib/staticData";
 import type { LastMatch, MlRecommendation } from "../lib/records";
 import type { ChampionInfo, ItemLookup, StoredRecommendation } from "../lib/types";
 import { useAsync } from "../lib/useAsync";
+import { useAnnounce } from "../lib/announce";
 import { BuildPath } from "../components/BuildPath";
 import { GlassPanel, LoadingSpinner } from "../components/shared";
 
@@ -129,6 +130,7 @@ export function PostGameScreen({
     { busy: true },
   );
   const { stored, match } = value;
+  useAnnounce(error && "Failed to load post-game data: " + error);
 
   useEffect(() => {
     run(

@@ -6,6 +6,7 @@ import { roleLabel } from "../lib/pregameLogic";
 import type { Item, ItemSet, MlRecommendation, RuneRecommendation } from "../lib/records";
 import { type AsyncCall, useAsync } from "../lib/useAsync";
 import { cx } from "../lib/classNames";
+import { announce, useAnnounce } from "../lib/announce";
 
 export function SubComponentChip({ slot, itemId, items }: { slot: number; itemId: number; items: Map<number, Item> }) {
   const item = items.get(itemId);
@@ -35,7 +36,11 @@ function startWrite(write: AsyncCall<boolean>, call: () => Promise<unknown>, onD
       await call();
       return true;
     })
-    .then((done) => done && onDone?.());
+    .then((done) => {
+      if (!done) return;
+      announce("Imported!");
+      onDone?.();
+    });
 }
 
 const importLabel = (s: AsyncCall<boolean>, idleText: string) => (s.busy ? "Importing..." : s.value ? "Imported!" : idleText);
@@ -56,6 +61,8 @@ export const BuildSection = memo(function BuildSection({
   const { reset: resetItems } = itemWrite;
   const { reset: resetRunes } = runeWrite;
   const path = useMemo(() => buildPathEntries(recommendation), [recommendation]);
+  useAnnounce(itemWrite.error);
+  useAnnounce(runeWrite.error);
 
   useEffect(() => {
     loadItems(
