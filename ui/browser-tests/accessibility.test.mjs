@@ -57,9 +57,12 @@ describe("names and states", () => {
       assert.equal(await page.getByRole("tabpanel", { name }).locator(shown).count(), 1, name);
     }
 
-    // The status region is there for assistive technology and takes no room on the page.
+    // The status region takes no room on the page; a screen reader reads each new line of it alone, when it is idle.
     const region = await page.getByRole("status").boundingBox();
     assert.ok(region.width <= 1 && region.height <= 1, JSON.stringify(region));
+    const { nodes } = await (await app.context.newCDPSession(page)).send("Accessibility.getFullAXTree");
+    const live = nodes.find((n) => n.role?.value === "status").properties.map((p) => [p.name, p.value.value]);
+    assert.deepEqual(Object.fromEntries(live), { live: "polite", atomic: false, relevant: "additions text" });
     assert.deepEqual(await app.said(), []);
     await app.close();
   });
