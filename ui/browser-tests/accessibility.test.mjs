@@ -39,13 +39,18 @@ describe("names and states", () => {
     await page.getByRole("button", { name: "Why" }).click();
     assert.deepEqual(await pressed(["Win", "Why"]), ["false", "true"]);
 
-    // The selected tab controls the one panel, which bears its name.
+    // The selected tab controls the one panel, which bears its name; the views that fill the window's height still do.
     const tabs = () => page.getByRole("tab").evaluateAll((els) => els.map((e) => [e.textContent, e.getAttribute("aria-selected"), e.getAttribute("aria-controls")]));
     const panel = page.getByRole("tabpanel");
-    for (const [name, shown] of [
-      ["Post-Game", ".postgame-screen"],
-      ["Live Game", ".waiting-message"],
-      ["Pre-Game", ".pregame-layout"],
+    const gapBelow = (selector) =>
+      page.evaluate((sel) => {
+        const main = document.querySelector("main");
+        return main.getBoundingClientRect().bottom - parseFloat(getComputedStyle(main).paddingBottom) - document.querySelector(sel).getBoundingClientRect().bottom;
+      }, selector);
+    for (const [name, shown, fills] of [
+      ["Post-Game", ".postgame-screen", true],
+      ["Live Game", ".waiting-message", false],
+      ["Pre-Game", ".pregame-layout", true],
     ]) {
       await page.getByRole("tab", { name }).click();
       const id = await panel.getAttribute("id");
@@ -55,6 +60,7 @@ describe("names and states", () => {
         name,
       );
       assert.equal(await page.getByRole("tabpanel", { name }).locator(shown).count(), 1, name);
+      if (fills) assert.ok(Math.abs(await gapBelow(shown)) < 1, name + " fills the window's height");
     }
 
     // The status region takes no room on the page; a screen reader reads each new line of it alone, when it is idle.
@@ -176,6 +182,30 @@ describe("announcements", () => {
     await until(async () => (await app.said()).length === 6, "the Why panel's text");
     assert.equal((await app.said()).at(-1), "Next item: Infinity Edge");
     assert.deepEqual(app.errors, []);
+    await app.close();
+  });
+
+  test("Live Game: the adaptive card's next item by its name", async () => {
+    const candidate = (itemId, deltaVsBaseline) => ({
+      itemId,
+      winProbability: 0.5 + deltaVsBaseline,
+      deltaVsBaseline,
+      confidence: 0.7,
+      reasoning: "",
+      counteredThreats: [],
+      compositionSummary: { physicalRatio: 0.6, magicRatio: 0.4, tankCount: 0, assassinCount: 1, dominantPattern: "mixed" },
+      recommendationReason: "",
+    });
+    const app = await openApp({
+      table: liveTable({
+        check_adaptive_model_available: { value: true },
+        get_adaptive_recommendation: {
+          value: { items: [candidate(3031, 0.2), candidate(3072, 0.1)], modelVersion: "1", gameContext: { gamePhase: "mid", goldState: "behind" } },
+        },
+      }),
+    });
+    await until(() => app.page.locator(".adaptive-recommendation-card").count(), "adaptive card");
+    await until(async () => (await app.said()).includes("Next item: Bloodthirster"), "the owned Infinity Edge passed over");
     await app.close();
   });
 });
