@@ -12,8 +12,8 @@ export function hearAnnouncements(listener: (text: string) => void): void {
 export const announce = (text: string): void => hear(text);
 
 /**
- * Says the text a component shows whenever it differs from the last one the component said, so that an equal
- * answer says nothing, nor a text cleared and shown again while a request is asked again.
+ * Says the text a component shows whenever it differs from the last one the component said: an equal answer
+ * says nothing again, nor does a text that a repeated request clears and shows again.
  */
 export function useAnnounce(text: string | null | false | undefined): void {
   const said = useRef<string>(undefined);
