@@ -9,7 +9,7 @@ const SCREENS = [
   {
     name: "Live tab waiting for a game",
     table: { poll_live_game: { value: { pollingState: "idle" } } },
-    open: (page) => page.getByRole("button", { name: "Live Game" }).click(),
+    open: (page) => page.getByRole("tab", { name: "Live Game" }).click(),
     moving: [".spinner-ring"],
   },
   { name: "Live tab in a game", table: liveTable(), moving: [".live-indicator", ".live-badge"] },
@@ -128,7 +128,7 @@ test("a page that opens without the focus starts held; every tab reaches its ful
   await endlessAre(app.page, ["live-indicator", "live-badge"], "paused", "opened without the focus");
   await shown(app.page, [".threat-analysis-section", ".threat-card"]);
   for (const tab of ["Pre-Game", "Post-Game", "Live Game"]) {
-    await app.page.getByRole("button", { name: tab }).click();
+    await app.page.getByRole("tab", { name: tab }).click();
     await shown(app.page, []);
     await endlessAre(app.page, ["live-indicator"], "paused", tab);
   }

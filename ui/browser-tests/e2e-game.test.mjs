@@ -11,7 +11,7 @@ test("the real core: item set and rune page into the client, a live game to its 
   // The game's interface answers at start: the Live Game tab opens and polls.
   await until(async () => (await text(page, ".tab-btn.active")).startsWith("Live Game"), "live tab at start");
   assert.equal(await text(page, ".waiting-message p"), "Waiting for game to start...");
-  await page.getByRole("button", { name: "Pre-Game" }).click();
+  await page.getByRole("tab", { name: "Pre-Game" }).click();
   await page.getByRole("button", { name: "Sync Items" }).click();
   await until(async () => (await page.locator(".sync-banner").count()) === 0, "synced catalogue", 60_000);
 

@@ -52,6 +52,19 @@ function installFakeBridge(initialTable) {
   };
 }
 
+/** Keeps, in order, every text added to the page's status region: what a screen reader is told. */
+function recordAnnouncements() {
+  const said = (window.__said = []);
+  new MutationObserver((records) => {
+    for (const r of records) {
+      const node = r.target.nodeType === Node.ELEMENT_NODE ? r.target : r.target.parentElement;
+      if (!node?.closest('[role="status"]')) continue;
+      if (r.type === "characterData") said.push(r.target.data);
+      else for (const added of r.addedNodes) said.push(added.textContent);
+    }
+  }).observe(document, { childList: true, subtree: true, characterData: true });
+}
+
 export const DEFAULT_TABLE = {
   check_lcu_available: { value: false },
   connect_to_lcu: { value: { connected: false, summoner_name: null, error: "x" } },
@@ -98,6 +111,7 @@ export async function openApp({ table = {}, storage = {}, clock, paused = false,
   });
   if (!focused) await page.addInitScript(() => (document.hasFocus = () => false));
   await page.addInitScript(installFakeBridge, { ...DEFAULT_TABLE, ...table });
+  await page.addInitScript(recordAnnouncements);
   await page.addInitScript((entries) => {
     if (sessionStorage.getItem("__seeded")) return;
     sessionStorage.setItem("__seeded", "1");
@@ -112,6 +126,8 @@ export async function openApp({ table = {}, storage = {}, clock, paused = false,
     script: (entries) => page.evaluate((e) => Object.assign(window.__bridge.table, e), entries),
     log: () => page.evaluate(() => window.__bridge.log),
     calls: async (cmd) => (await api.log()).filter((c) => c.cmd === cmd),
+    /** The texts told through the status region so far. */
+    said: () => page.evaluate(() => window.__said),
     /** Answers the oldest held call of a command. */
     release: (cmd, entry) =>
       page.evaluate(

@@ -166,7 +166,7 @@ describe("layout", () => {
       },
       table: { get_last_match: { value: fx("last-match.json") }, get_all_items: { value: fx("items-long.json") } },
     });
-    await post.page.getByRole("button", { name: "Post-Game" }).click();
+    await post.page.getByRole("tab", { name: "Post-Game" }).click();
     await until(() => post.page.locator(".build-comparison").count(), "comparison");
     await fitsEverySize(post.page, "Post-Game", [".postgame-container", ".build-comparison", ".postgame-section"]);
     await post.close();
@@ -240,7 +240,7 @@ describe("layout", () => {
       },
       table: { get_last_match: { value: fx("last-match.json") }, get_all_items: { value: fx("items.json") } },
     });
-    await app.page.getByRole("button", { name: "Post-Game" }).click();
+    await app.page.getByRole("tab", { name: "Post-Game" }).click();
     await until(() => app.page.locator(".build-comparison").count(), "comparison");
     const rows = app.page.locator(".build-comparison .build-path");
     assert.deepEqual(await box(rows.locator(".build-slot")), square(12, 48));
@@ -254,7 +254,7 @@ describe("layout", () => {
     await until(() => app.page.getByRole("button", { name: "Generate" }).isEnabled(), "Generate enabled");
     await app.page.getByRole("button", { name: "Generate" }).click();
     await until(() => app.page.locator(".kv-banner-score").count(), "pre-game build");
-    await app.page.getByRole("button", { name: "Live Game" }).click();
+    await app.page.getByRole("tab", { name: "Live Game" }).click();
     const card = app.page.locator(".next-item-panel .next-item-card");
     await until(() => card.count(), "next-item card");
     assert.deepEqual(await style(card, ["display", "flexDirection", "columnGap"]), ["flex", "row", "16px"]);

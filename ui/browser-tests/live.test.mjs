@@ -37,7 +37,7 @@ describe("live polling", () => {
         : {};
       const app = await openApp({ clock: 1000, storage, table: liveTable({ get_last_match: { value: null } }) });
       await until(() => app.page.locator(".livegame-layout").count(), "live screen");
-      await app.page.getByRole("button", { name: "Pre-Game" }).click();
+      await app.page.getByRole("tab", { name: "Pre-Game" }).click();
       await app.script({ poll_live_game: { value: { ...connected(), pollingState: "idle" } } });
       await app.page.clock.runFor(2000);
       await until(async () => (await text(app.page, ".tab-btn.active")) === tab, tab + " tab");

@@ -11,7 +11,7 @@ const stored = (timestamp, championId = 21) =>
 
 async function openPostGame(options) {
   const app = await openApp(options);
-  await app.page.getByRole("button", { name: "Post-Game" }).click();
+  await app.page.getByRole("tab", { name: "Post-Game" }).click();
   await until(async () => (await app.page.locator(".loading-spinner").count()) === 0, "loaded");
   return app;
 }
@@ -45,6 +45,7 @@ describe("post-game", () => {
     const app = await openPostGame({ table: { get_last_match: { error: "Not connected to League Client" } } });
     assert.equal(await text(app.page, ".error-title"), "Failed to load post-game data");
     assert.equal(await text(app.page, ".postgame-error .error-message"), "Not connected to League Client");
+    assert.deepEqual(await app.said(), ["Failed to load post-game data: Not connected to League Client"]);
     await app.close();
   });
 

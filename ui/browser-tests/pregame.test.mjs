@@ -1,5 +1,6 @@
 import { after, describe, test } from "node:test";
 import assert from "node:assert/strict";
+import { inflateSync } from "node:zlib";
 import { closeBrowser, fx, member, openApp, text, until } from "./harness.mjs";
 
 after(closeBrowser);
@@ -39,6 +40,7 @@ describe("start-up", () => {
     await app.page.getByRole("button", { name: "Sync Items" }).click();
     await until(async () => (await text(app.page, ".sync-banner-text")).startsWith("Sync failed"), "failure text");
     assert.equal(await text(app.page, ".sync-banner-text"), "Sync failed: HTTP request failed: error sending request");
+    assert.deepEqual(await app.said(), ["Sync failed: HTTP request failed: error sending request"]);
     await app.script({ sync_items_meraki: { value: 310 }, get_data_status: { value: { item_count: 310, ddragon_version: "15.1.1" } } });
     await app.page.getByRole("button", { name: "Sync Items" }).click();
     await until(async () => (await app.page.locator(".sync-banner").count()) === 0, "banner gone");
@@ -81,7 +83,8 @@ describe("start-up", () => {
     const input = app.page.locator(".recommendations-panel .champion-select-input");
     await input.click();
     await input.fill("a");
-    assert.equal(await app.page.locator(".champion-select-dropdown").count(), 0);
+    assert.equal(await app.page.locator(".champion-select-option").count(), 0);
+    assert.equal(await text(app.page, ".champion-select-dropdown"), "No champion matches");
     assert.ok(await app.page.getByRole("button", { name: "Generate" }).isDisabled());
     assert.deepEqual(app.errors, []);
     await app.close();
@@ -200,6 +203,28 @@ describe("manual recommendation", () => {
     await app.close();
   });
 });
+
+/** The colour a row shows beside its text, read from a screenshot of that one pixel. */
+async function rowBackground(page, row) {
+  const box = await row.boundingBox();
+  const png = await page.screenshot({ clip: { x: Math.round(box.x + 4), y: Math.round(box.y + box.height / 2), width: 1, height: 1 } });
+  const data = [];
+  for (let at = 8; at < png.length; at += 12 + png.readUInt32BE(at))
+    if (png.toString("latin1", at + 4, at + 8) === "IDAT") data.push(png.subarray(at + 8, at + 8 + png.readUInt32BE(at)));
+  // One scanline of one pixel: after its filter byte, whatever the filter, the pixel's own bytes.
+  return [...inflateSync(Buffer.concat(data)).subarray(1, 4)];
+}
+
+/** The contrast ratio of two sRGB colours, from their relative luminance. */
+function contrast(a, b) {
+  const luminance = (rgb) =>
+    rgb
+      .map((c) => c / 255)
+      .map((c) => (c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4))
+      .reduce((sum, c, i) => sum + c * [0.2126, 0.7152, 0.0722][i], 0);
+  const [hi, lo] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+  return (hi + 0.05) / (lo + 0.05);
+}
 
 describe("champion picker from the keyboard", () => {
   /** The app with the "Your Champion" picker emptied; clearing leaves the focus in its input. */
@@ -358,6 +383,43 @@ describe("champion picker from the keyboard", () => {
     await app.page.keyboard.press("Tab");
     assert.equal(await app.page.locator(".champion-select-dropdown").count(), 0);
     assert.ok(await focused(app.page.getByRole("button", { name: "Clear Jungle: Lee Sin" })));
+    await app.close();
+  });
+
+  test("a query that matches no champion says so; a blank one picks nothing, as an empty one", async () => {
+    const { app, input } = await emptyPicker({ champions: "champions-169.json" });
+    for (const query of ["mf", "j4", "   "]) {
+      await input.fill(query);
+      assert.equal(await text(app.page, ".champion-select-dropdown"), "No champion matches", JSON.stringify(query));
+      assert.deepEqual(await announced(input), { expanded: "false", list: null, options: [], selected: [], active: null }, JSON.stringify(query));
+    }
+    // One blank matches the names with one, none of them highlighted.
+    await input.fill(" ");
+    assert.ok((await announced(input)).options.length > 0);
+    assert.equal((await announced(input)).active, null);
+    await input.press("Enter");
+    assert.equal(await app.page.locator(".ally-panel .champion-slot").count(), 0, "nothing picked");
+    assert.equal(await input.inputValue(), " ");
+    await app.close();
+  });
+
+  test("the option Enter picks stands out from the other rows at 3:1 or more; where nothing composites the list is opaque", async () => {
+    const { app, input } = await emptyPicker();
+    await app.page.mouse.move(0, 0);
+    await input.pressSequentially("a");
+    const rows = app.page.locator(".champion-select-option");
+    assert.equal(await app.page.locator(".champion-select-option.active").textContent(), "Aatrox");
+    const list = app.page.locator(".champion-select-dropdown");
+    for (const [compositing, background] of [
+      [true, "rgba(20, 20, 30, 0.95)"],
+      [false, "rgb(20, 20, 30)"],
+    ]) {
+      if (!compositing) await app.page.evaluate(() => document.documentElement.classList.add("no-compositing"));
+      assert.equal(await list.evaluate((e) => getComputedStyle(e).backgroundColor), background);
+      const [active, other] = [await rowBackground(app.page, rows.nth(0)), await rowBackground(app.page, rows.nth(1))];
+      const ratio = contrast(active, other);
+      assert.ok(ratio >= 3, `${ratio.toFixed(2)}:1 between ${active} and ${other}, compositing: ${compositing}`);
+    }
     await app.close();
   });
 

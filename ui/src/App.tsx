@@ -9,6 +9,9 @@ import type { ChampionInfo } from "./lib/types";
 import { useAsync } from "./lib/useAsync";
 import { useMode } from "./mode";
 import { ErrorBoundary } from "./ErrorBoundary";
+import { Announcer } from "./Announcer";
+import { useAnnounce } from "./lib/announce";
+import { buildPathEntries } from "./lib/itemRules";
 import { LcuStatus, type SourceMode } from "./header/LcuStatus";
 import { ModeToggle, PhaseIndicator } from "./header/ModeToggle";
 import { SyncBanner } from "./header/SyncBanner";
@@ -115,8 +118,22 @@ export function App() {
   const pollingState = liveState?.pollingState;
   const liveConnected = pollingState === "connected";
 
+  const tab = (t: Tab) => ({
+    role: "tab",
+    id: "tab-" + t,
+    "aria-selected": activeTab === t,
+    "aria-controls": activeTab === t ? "tab-panel" : undefined,
+    className: cx("tab-btn", activeTab === t && "active"),
+  });
+
+  const rec = pregame.recommendation;
+  const build = rec ? buildPathEntries(rec).map((e) => itemLookup.get(e.itemId)?.name ?? `Item ${e.itemId}`) : [];
+  useAnnounce(build.length > 0 && "New build: " + build.join(", "));
+  useAnnounce(pregame.error);
+
   return (
     <main className="container">
+      <Announcer />
       <div className="alpha-banner">
         <span className="alpha-badge">ALPHA</span>
         <span className="alpha-text">
@@ -130,12 +147,12 @@ export function App() {
         </h1>
         <div className="header-center">
           {activeTab === "pregame" && champSelectState?.inChampSelect && <PhaseIndicator currentPhase={phaseIndex(phase)} />}
-          <nav className="tab-nav">
-            <button className={cx("tab-btn", activeTab === "pregame" && "active")} onClick={() => setActiveTab("pregame")}>
+          <nav className="tab-nav" role="tablist">
+            <button {...tab("pregame")} onClick={() => setActiveTab("pregame")}>
               Pre-Game
             </button>
             <button
-              className={cx("tab-btn", activeTab === "live" && "active")}
+              {...tab("live")}
               onClick={() => {
                 setActiveTab("live");
                 startPolling();
@@ -144,7 +161,7 @@ export function App() {
               Live Game
               {liveConnected && <span className="live-indicator" />}
             </button>
-            <button className={cx("tab-btn", activeTab === "postgame" && "active")} onClick={() => setActiveTab("postgame")}>
+            <button {...tab("postgame")} onClick={() => setActiveTab("postgame")}>
               Post-Game
             </button>
           </nav>
@@ -155,32 +172,34 @@ export function App() {
         </div>
       </header>
       {!itemCount && <SyncBanner onSyncComplete={onSyncComplete} />}
-      <ErrorBoundary key={activeTab}>
-        {activeTab === "pregame" && (
-          <PreGameScreen
-            mode={sourceMode}
-            champions={champions}
-            champSelectState={champSelectState}
-            pregame={pregame}
-            ddragonVersion={ddragonVersion}
-            itemCount={itemCount}
-            itemLookup={itemLookup}
-          />
-        )}
-        {activeTab === "live" &&
-          (liveState && liveConnected ? (
-            <LiveGameScreen state={liveState} answers={connectedAnswers} champions={champions} preGameBuild={pregame.recommendation} itemLookup={itemLookup} />
-          ) : (
-            <div className="waiting-message">
-              <p>Waiting for game to start...</p>
-              <p>Start a match in League of Legends.</p>
-              {isPolling && <LoadingSpinner message="Searching for active game..." />}
-            </div>
-          ))}
-        {activeTab === "postgame" && (
-          <PostGameScreen ddragonVersion={ddragonVersion} itemLookup={itemLookup} championLookup={championLookup} />
-        )}
-      </ErrorBoundary>
+      <div role="tabpanel" id="tab-panel" aria-labelledby={"tab-" + activeTab} className="tab-panel">
+        <ErrorBoundary key={activeTab}>
+          {activeTab === "pregame" && (
+            <PreGameScreen
+              mode={sourceMode}
+              champions={champions}
+              champSelectState={champSelectState}
+              pregame={pregame}
+              ddragonVersion={ddragonVersion}
+              itemCount={itemCount}
+              itemLookup={itemLookup}
+            />
+          )}
+          {activeTab === "live" &&
+            (liveState && liveConnected ? (
+              <LiveGameScreen state={liveState} answers={connectedAnswers} champions={champions} preGameBuild={pregame.recommendation} itemLookup={itemLookup} />
+            ) : (
+              <div className="waiting-message">
+                <p>Waiting for game to start...</p>
+                <p>Start a match in League of Legends.</p>
+                {isPolling && <LoadingSpinner message="Searching for active game..." />}
+              </div>
+            ))}
+          {activeTab === "postgame" && (
+            <PostGameScreen ddragonVersion={ddragonVersion} itemLookup={itemLookup} championLookup={championLookup} />
+          )}
+        </ErrorBoundary>
+      </div>
     </main>
   );
 }

@@ -46,10 +46,15 @@ export function LcuStatus({ currentMode, onModeChange }: { currentMode: SourceMo
         </span>
       </div>
       <div className="mode-toggle">
-        <button className={cx(currentMode === "lcu" && "active")} disabled={!connected} onClick={() => choose("lcu")}>
+        <button
+          className={cx(currentMode === "lcu" && "active")}
+          aria-pressed={currentMode === "lcu"}
+          disabled={!connected}
+          onClick={() => choose("lcu")}
+        >
           LCU Mode
         </button>
-        <button className={cx(currentMode === "manual" && "active")} onClick={() => choose("manual")}>
+        <button className={cx(currentMode === "manual" && "active")} aria-pressed={currentMode === "manual"} onClick={() => choose("manual")}>
           Manual Mode
         </button>
       </div>

@@ -5,7 +5,13 @@ export function ModeToggle({ mode, onChange }: { mode: DisplayMode; onChange: (m
   return (
     <div className="mode-toggle-container">
       {(["win", "why"] as const).map((m) => (
-        <button key={m} type="button" className={cx("mode-toggle-option", mode === m && "active")} onClick={() => onChange(m)}>
+        <button
+          key={m}
+          type="button"
+          aria-pressed={mode === m}
+          className={cx("mode-toggle-option", mode === m && "active")}
+          onClick={() => onChange(m)}
+        >
           {m === "win" ? "Win" : "Why"}
         </button>
       ))}

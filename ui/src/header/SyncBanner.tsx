@@ -1,10 +1,12 @@
 import { useState } from "react";
 import { syncItemsMeraki } from "../lib/commands";
 import { errorText } from "../bridge";
+import { useAnnounce } from "../lib/announce";
 
 export function SyncBanner({ onSyncComplete }: { onSyncComplete: () => void }) {
   const [syncing, setSyncing] = useState(false);
   const [error, setError] = useState<string | null>(null);
+  useAnnounce(error && "Sync failed: " + error);
 
   const sync = async () => {
     setSyncing(true);

@@ -30,12 +30,12 @@ const NOT_WORD = /[^\p{L}\p{N}]+/u;
 const folded = (s: string) => s.toLowerCase().split(NOT_WORD).join("");
 
 /**
- * The champion Enter picks for a query, null for an empty one: the name equal to it but for case, spaces and
+ * The champion Enter picks for a query, null for a blank one: the name equal to it but for case, spaces and
  * punctuation ("kaisa" is Kai'Sa), else the first match that starts with it, else the first with a word that
  * starts with it ("yi" is Master Yi), else the first match.
  */
 export function bestChampion(champions: ChampionInfo[], query: string, matches = matchChampions(champions, query)): ChampionInfo | null {
-  if (!query) return null;
+  if (!query.trim()) return null;
   const q = query.toLowerCase();
   const key = folded(query);
   const lower = (c: ChampionInfo) => c.name.toLowerCase();

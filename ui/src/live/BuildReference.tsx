@@ -13,6 +13,7 @@ import type {
 import type { ChampionInfo, ItemLookup } from "../lib/types";
 import { GlassPanel } from "../components/shared";
 import { cx } from "../lib/classNames";
+import { useAnnounce } from "../lib/announce";
 
 export function BuildReferenceBar({
   state,
@@ -77,13 +78,15 @@ export const NextItemCard = memo(function NextItemCard({
   version: string;
   itemLookup: ItemLookup;
 }) {
+  const name = itemLookup.get(item.itemId)?.name ?? `Item ${item.itemId}`;
+  useAnnounce("Next item: " + name);
   return (
     <div className="next-item-card">
       <h3>NEXT ITEM</h3>
       <div className="next-item-content">
         <img className="item-icon-large" src={itemIconUrl(item.itemId, version)} alt="Next item" />
         <div className="next-item-info">
-          <div className="item-name">{itemLookup.get(item.itemId)?.name ?? `Item ${item.itemId}`}</div>
+          <div className="item-name">{name}</div>
           <div className="item-gold">You have {groupDigits(myGold)}g</div>
           <div className="item-confidence">KV: {signed1((item.adjustedWinRate - 0.5) * 100)}%</div>
         </div>
@@ -100,6 +103,7 @@ export const AdaptiveRecommendationCard = memo(function AdaptiveRecommendationCa
   ddragonVersion,
   showDetailedReasoning,
   champions = [],
+  itemLookup,
 }: {
   response: AdaptiveRecommendation;
   currentItems: number[];
@@ -107,11 +111,13 @@ export const AdaptiveRecommendationCard = memo(function AdaptiveRecommendationCa
   ddragonVersion: string;
   showDetailedReasoning: boolean;
   champions?: ChampionInfo[];
+  itemLookup?: ItemLookup;
 }) {
   const candidates = response.items
     .filter((i) => !currentItems.includes(i.itemId))
     .sort((a, b) => b.deltaVsBaseline - a.deltaVsBaseline);
   const top = candidates[0];
+  useAnnounce(top && "Next item: " + (itemLookup?.get(top.itemId)?.name ?? `Item ${top.itemId}`));
   if (!top) return null;
   const [phaseLabel, phaseClass] = phaseBadge(response.gameContext?.gamePhase ?? "");
   const [goldLabel, goldClass] = goldBadge(response.gameContext?.goldState ?? "");

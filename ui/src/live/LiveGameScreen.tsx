@@ -13,6 +13,7 @@ import type { AdaptiveRecommendation, LiveGameState, MlRecommendation, ThreatRec
 import type { ChampionInfo, ItemLookup } from "../lib/types";
 import { useAsync } from "../lib/useAsync";
 import { anyOf } from "../lib/flag";
+import { useAnnounce } from "../lib/announce";
 import { useMode } from "../mode";
 import { GlassPanel, PendingSpinner, ScoreBanner } from "../components/shared";
 import { AdaptiveRecommendationCard, BuildReferenceBar, NextItemCard } from "./BuildReference";
@@ -51,6 +52,7 @@ export function LiveGameScreen({
   const richest = byGold[0];
   const myChampion = championByKey(champions, myChampionId);
   const nextItem = nextMlItem(mlResult, myItems);
+  useAnnounce(mlError);
 
   useEffect(() => {
     if (!myChampionId || !hasEnemies) return;
@@ -150,6 +152,7 @@ export function LiveGameScreen({
                     ddragonVersion={version}
                     showDetailedReasoning={isWhyMode}
                     champions={champions}
+                    itemLookup={itemLookup}
                   />
                 )}
                 {!adaptive && nextItem && (

@@ -6,6 +6,7 @@ import type { LiveGameState, MlRecommendation } from "../lib/records";
 import type { ItemLookup } from "../lib/types";
 import { BuildPath } from "../components/BuildPath";
 import { cx } from "../lib/classNames";
+import { useAnnounce } from "../lib/announce";
 
 export const LiveWhyPanel = memo(function LiveWhyPanel({
   recommendation,
@@ -29,6 +30,7 @@ export const LiveWhyPanel = memo(function LiveWhyPanel({
   const deviation = !!originalPlan && !!next && !planIds.includes(next.itemId);
   const plannedNext = originalPlan?.recommendations?.[b];
   const name = (id: number) => itemLookup.get(id)?.name ?? `Item ${id}`;
+  useAnnounce(next && "Next item: " + name(next.itemId));
 
   return (
     <div className="live-why-panel">

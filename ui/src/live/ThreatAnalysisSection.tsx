@@ -5,6 +5,7 @@ import type { DamageProfile, EnemyState, EnemyThreat, TeamComposition, ThreatAna
 import { cx } from "../lib/classNames";
 import { useAsync } from "../lib/useAsync";
 import { useFlag } from "../lib/flag";
+import { useAnnounce } from "../lib/announce";
 
 export function ThreatDamageProfile({ profile }: { profile: DamageProfile }) {
   const parts = [
@@ -129,6 +130,7 @@ export function ThreatAnalysisSection({
       (err) => console.error("Failed to get threat analysis:", err),
     );
   }, [enemies, answers, run]);
+  useAnnounce(analysis?.primary && "Primary threat: " + analysis.primary.championName);
 
   if (!analysis) {
     return loading ? (

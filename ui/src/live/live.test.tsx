@@ -14,6 +14,7 @@ import type {
   EnemyState,
   EnemyThreat,
   EvidenceLevel,
+  Item,
   LiveGameState,
   MlRecommendation,
   ThreatAnalysis,
@@ -21,6 +22,7 @@ import type {
   ThreatTier,
 } from "../lib/records";
 import { recordSpinners } from "../test-dom";
+import { hearAnnouncements } from "../lib/announce";
 
 const live = (over: Partial<LiveGameState> = {}) =>
   liveGameState({ pollingState: "connected", gameMode: "CLASSIC", gameTime: 65.9, myGold: 12345, ...over });
@@ -110,6 +112,28 @@ describe("adaptive card", () => {
       />,
     );
     expect(container.querySelector(".threat-icon-mini img")!.getAttribute("src")).toMatch(/champion\/Kaisa\.png$/);
+  });
+
+  it("says its first item by name, once while it stays first, and nothing when it shows nothing", () => {
+    const said: string[] = [];
+    hearAnnouncements((t) => said.push(t));
+    const lookup = new Map([[2, { name: "Rapid Firecannon" } as Item]]);
+    const card = (items: AdaptiveItemRecommendation[], owned: number[]) => (
+      <AdaptiveRecommendationCard
+        response={{ items, modelVersion: "1", gameContext: { gamePhase: "early", goldState: "even" } }}
+        currentItems={owned}
+        myGold={0}
+        ddragonVersion="1"
+        showDetailedReasoning={false}
+        itemLookup={lookup}
+      />
+    );
+    const { rerender } = render(card([item(1, 0.1), item(2, 0.05)], [1]));
+    rerender(card([item(1, 0.1), item(2, 0.05)], [1]));
+    rerender(card([item(1, 0.1)], [1]));
+    rerender(card([item(2, 0.05), item(3, 0.2)], []));
+    expect(said).toEqual(["Next item: Rapid Firecannon", "Next item: Item 3"]);
+    hearAnnouncements(() => {});
   });
 
   it("shows nothing when every item is owned", () => {

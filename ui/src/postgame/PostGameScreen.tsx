@@ -9,6 +9,7 @@ import type { LastMatch, MlRecommendation } from "../lib/records";
 import type { ChampionInfo, ItemLookup, StoredRecommendation } from "../lib/types";
 import { useAsync } from "../lib/useAsync";
 import { useFlag } from "../lib/flag";
+import { useAnnounce } from "../lib/announce";
 import { BuildPath } from "../components/BuildPath";
 import { GlassPanel, LoadingSpinner } from "../components/shared";
 
@@ -131,6 +132,7 @@ export function PostGameScreen({
   );
   const { stored, match } = value;
   const loading = useFlag(busy);
+  useAnnounce(error && "Failed to load post-game data: " + error);
 
   useEffect(() => {
     run(

@@ -7,6 +7,7 @@ import type { Item, ItemSet, MlRecommendation, RuneRecommendation } from "../lib
 import { type AsyncCall, useAsync } from "../lib/useAsync";
 import { useFlag } from "../lib/flag";
 import { cx } from "../lib/classNames";
+import { announce, useAnnounce } from "../lib/announce";
 
 export function SubComponentChip({ slot, itemId, items }: { slot: number; itemId: number; items: Map<number, Item> }) {
   const item = items.get(itemId);
@@ -36,7 +37,11 @@ function startWrite(write: AsyncCall<boolean>, call: () => Promise<unknown>, onD
       await call();
       return true;
     })
-    .then((done) => done && onDone?.());
+    .then((done) => {
+      if (!done) return;
+      announce("Imported!");
+      onDone?.();
+    });
 }
 
 const importLabel = (busy: boolean, done: boolean, idleText: string) => (busy ? "Importing..." : done ? "Imported!" : idleText);
@@ -59,6 +64,8 @@ export const BuildSection = memo(function BuildSection({
   const importingItems = useFlag(itemWrite.busy);
   const importingRunes = useFlag(runeWrite.busy);
   const path = useMemo(() => buildPathEntries(recommendation), [recommendation]);
+  useAnnounce(itemWrite.error);
+  useAnnounce(runeWrite.error);
 
   useEffect(() => {
     loadItems(

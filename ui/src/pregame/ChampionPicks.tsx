@@ -50,6 +50,7 @@ export function ChampionSearch({
 
   const { options, best, more } = pickerOptions(champions, query);
   const listShown = open && !value && options.length > 0;
+  const noMatch = open && !value && !!query && !options.length;
   const active = moved !== null && moved < options.length ? moved : best;
   const optionId = (i: number) => id + i;
   const show = (on: boolean) => {
@@ -164,6 +165,11 @@ export function ChampionSearch({
             ))}
           </div>
           {more > 0 && <div className="champion-select-more">+{more} more...</div>}
+        </div>
+      )}
+      {noMatch && (
+        <div className="champion-select-dropdown">
+          <div className="champion-select-none">No champion matches</div>
         </div>
       )}
     </div>

@@ -98,8 +98,8 @@ export function PreGameScreen(p: PreGameProps) {
                 />
               </div>
               <div className="role-select">
-                <label>Role</label>
-                <select value={role} onChange={(e) => p.pregame.setRole(e.target.value)}>
+                <label htmlFor="role">Role</label>
+                <select id="role" value={role} onChange={(e) => p.pregame.setRole(e.target.value)}>
                   {ROLE_ORDER.map((r) => (
                     <option key={r} value={r}>
                       {roleLabel(r)}

@@ -6,6 +6,7 @@ import { KEYSTONE_RUNES, MINOR_RUNES, RUNE_TREES, runeTreeIconUrl, spellIcon, sp
 import { perkIconUrl } from "../lib/staticData";
 import type { RuneRecommendation, SummonerSpellRecommendation } from "../lib/records";
 import { cx } from "../lib/classNames";
+import { useAnnounce } from "../lib/announce";
 
 const level = (c: number, medium: number) => (c >= 0.6 ? "high" : c >= medium ? "medium" : "low");
 
@@ -81,6 +82,7 @@ export function RunePopover({
   const [applying, setApplying] = useState(false);
   const [applied, setApplied] = useState(false);
   const [error, setError] = useState<string | null>(null);
+  useAnnounce(error);
   const s = r.selections;
 
   const apply = async () => {

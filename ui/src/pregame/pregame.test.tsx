@@ -53,6 +53,7 @@ describe("the champion Enter picks", () => {
     ["equal but for case and punctuation, though not a match", "KAISA", "Kai'Sa"],
     ["equal but for spaces and punctuation", "nunu willump", "Nunu & Willump"],
     ["none for an empty query", "", null],
+    ["none for a blank query, which names with a blank contain", " ", null],
     ["none without a match", "xyz", null],
   ])("%s: %s picks %s", (_n, query, name) => {
     expect(bestChampion(list, query)?.name ?? null).toBe(name);
