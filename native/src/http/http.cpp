@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <vector>
 
 #include "common/decimal.hpp"
 #include "common/text.hpp"
@@ -35,9 +36,6 @@ void ensure_curl_global() {
   static CurlGlobal global;  // initialised once, thread-safe
 }
 
-struct EasyDeleter {
-  void operator()(CURL* h) const { curl_easy_cleanup(h); }
-};
 struct SlistDeleter {
   void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
@@ -50,7 +48,22 @@ struct Transfer {
   size_t max_body = 0;     // 0: no cap
   bool too_large = false;  // the body went past max_body
   std::string body;
+
+  bool finished(CURLcode rc) const { return rc == CURLE_OK || (stopped_early && rc == CURLE_WRITE_ERROR); }
+  void restart() {
+    head_done = stopped_early = too_large = false;
+    status = 0;
+    body.clear();
+  }
 };
+
+// A 408 on a connection libcurl took from its cache: a peer's answer at its idle limit,
+// written before the request went out.
+bool answered_at_idle_limit(CURL* c, CURLcode rc, const Transfer& t) {
+  long connects = 0;
+  return t.finished(rc) && t.status == 408 && curl_easy_getinfo(c, CURLINFO_NUM_CONNECTS, &connects) == CURLE_OK &&
+         connects == 0;
+}
 
 bool starts_with_http(std::string_view line) {
   return line.size() >= 5 && line.substr(0, 5) == "HTTP/";
@@ -261,39 +274,70 @@ std::string Error::message() const {
   return {};
 }
 
-// The connection cache and TLS session cache of a client and its copies.
-struct Client::Share {
-  CURLSH* handle = nullptr;
-  std::mutex connections, sessions, other;
+// What a client and its copies hold together: the TLS session cache, shared
+// through a CURLSH under its lock callbacks (the one cache libcurl supports
+// sharing across threads), and their idle easy handles. A handle serves one
+// request at a time and keeps its connections across curl_easy_reset, so a
+// request on a handle from the pool reuses the connection of the one before.
+struct Client::Shared {
+  static constexpr size_t kMaxIdle = 4;
 
-  Share() : handle(curl_share_init()) {
-    if (!handle) return;
-    curl_share_setopt(handle, CURLSHOPT_LOCKFUNC, lock);
-    curl_share_setopt(handle, CURLSHOPT_UNLOCKFUNC, unlock);
-    curl_share_setopt(handle, CURLSHOPT_USERDATA, this);
-    curl_share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
-    curl_share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-  }
-  ~Share() {
-    if (handle) curl_share_cleanup(handle);  // closes the idle connections
-  }
-  Share(const Share&) = delete;
-  Share& operator=(const Share&) = delete;
+  CURLSH* share = nullptr;
+  std::mutex sessions, other;
+  std::mutex idle_lock;
+  std::vector<CURL*> idle;  // the most recently used last
 
-  std::mutex& of(curl_lock_data data) {
-    if (data == CURL_LOCK_DATA_CONNECT) return connections;
-    if (data == CURL_LOCK_DATA_SSL_SESSION) return sessions;
-    return other;
+  Shared() : share(curl_share_init()) {
+    if (!share) return;
+    curl_share_setopt(share, CURLSHOPT_LOCKFUNC, lock);
+    curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, unlock);
+    curl_share_setopt(share, CURLSHOPT_USERDATA, this);
+    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
   }
+  ~Shared() {
+    for (CURL* h : idle) curl_easy_cleanup(h);  // closes their connections
+    if (share) curl_share_cleanup(share);       // after every handle that used it
+  }
+  Shared(const Shared&) = delete;
+  Shared& operator=(const Shared&) = delete;
+
+  // The idle handle used last, or a new one; null when libcurl cannot make one.
+  CURL* take() {
+    {
+      std::lock_guard lk(idle_lock);
+      if (!idle.empty()) {
+        CURL* h = idle.back();
+        idle.pop_back();
+        return h;
+      }
+    }
+    CURL* h = curl_easy_init();
+    if (h && share) curl_easy_setopt(h, CURLOPT_SHARE, share);  // kept across curl_easy_reset
+    return h;
+  }
+  // Back to the pool with its connections, its options cleared; beyond kMaxIdle, closed.
+  void give_back(CURL* h) {
+    curl_easy_reset(h);
+    {
+      std::lock_guard lk(idle_lock);
+      if (idle.size() < kMaxIdle) {
+        idle.push_back(h);
+        return;
+      }
+    }
+    curl_easy_cleanup(h);
+  }
+
+  std::mutex& of(curl_lock_data data) { return data == CURL_LOCK_DATA_SSL_SESSION ? sessions : other; }
   static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
-    static_cast<Share*>(user)->of(data).lock();
+    static_cast<Shared*>(user)->of(data).lock();
   }
-  static void unlock(CURL*, curl_lock_data data, void* user) { static_cast<Share*>(user)->of(data).unlock(); }
+  static void unlock(CURL*, curl_lock_data data, void* user) { static_cast<Shared*>(user)->of(data).unlock(); }
 };
 
 Client::Client(ClientOptions options) : options_(std::move(options)) {
   ensure_curl_global();
-  share_ = std::make_shared<Share>();
+  shared_ = std::make_shared<Shared>();
 }
 
 HttpResult Client::get(std::string url) const {
@@ -304,11 +348,9 @@ HttpResult Client::get(std::string url) const {
 
 HttpResult Client::send(const Request& request) const {
   ensure_curl_global();
-  const std::shared_ptr<Share> share = share_;  // outlives the handle that uses it
-  std::unique_ptr<CURL, EasyDeleter> h(curl_easy_init());
   Error fail{Error::Kind::Send, request.url, false, false, {}, 0};
-  if (!h) {
-    fail.detail = "curl_easy_init failed";
+  if (!shared_) {
+    fail.detail = "the client was moved from";
     return err(std::move(fail));
   }
   if (transfers_aborted()) {
@@ -319,13 +361,19 @@ HttpResult Client::send(const Request& request) const {
     fail.detail = "no private root to trust";
     return err(std::move(fail));
   }
+  const std::shared_ptr<Shared> shared = shared_;  // outlives the handle
+  auto give_back = [&shared](CURL* handle) { shared->give_back(handle); };
+  std::unique_ptr<CURL, decltype(give_back)> h(shared->take(), give_back);
+  if (!h) {
+    fail.detail = "curl_easy_init failed";
+    return err(std::move(fail));
+  }
   CURL* c = h.get();
   Transfer t;
   t.read_body = request.read_body;
   t.max_body = options_.max_body_bytes;
   char errbuf[CURL_ERROR_SIZE] = {0};
 
-  if (share->handle) curl_easy_setopt(c, CURLOPT_SHARE, share->handle);
   curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
@@ -390,7 +438,15 @@ HttpResult Client::send(const Request& request) const {
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, raw);
 
   CURLcode rc = curl_easy_perform(c);
-  if (rc != CURLE_OK && !(t.stopped_early && rc == CURLE_WRITE_ERROR)) {
+  if (answered_at_idle_limit(c, rc, t)) {
+    // The peer wrote "408 Request Timeout" on the idle connection before closing it, and
+    // libcurl read it as this request's answer: asked again once, on a new connection.
+    t.restart();
+    errbuf[0] = 0;
+    curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
+    rc = curl_easy_perform(c);
+  }
+  if (!t.finished(rc)) {
     const bool too_large = t.too_large || rc == CURLE_FILESIZE_EXCEEDED;
     const bool had_head = t.head_done || too_large;
     fail.kind = had_head ? Error::Kind::Body : Error::Kind::Send;

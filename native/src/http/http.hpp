@@ -1,10 +1,17 @@
 #pragma once
 // The one HTTP client of the program, over libcurl. One `Client` per peer holds
-// its limits and trusted roots; each request uses its own curl handle, so one
-// client may be used from several threads at once. A client and its copies
-// share their idle connections and TLS sessions: a request takes an idle
-// connection to its peer when there is one (a dead one is never taken), and a
-// new connection resumes the last TLS session when the peer allows it.
+// its limits and trusted roots. A client and its copies may be used from several
+// threads at once: each request runs on a libcurl handle of its own, taken from
+// the few that the client and its copies keep idle, and a finished request's
+// handle goes back with its connection. A request so reuses the idle connection
+// of the one before when the peer kept it (libcurl never takes a dead one), and
+// a new connection resumes the last TLS session of the client and its copies
+// when the peer allows it (libcurl's TLS session cache, shared under a lock).
+// Connections themselves are never shared between handles: libcurl does not
+// support that across threads. A `408 Request Timeout` read on a reused
+// connection (some peers write one at their idle limit, then close) is asked
+// again once on a new connection. A moved-from client fails every request with
+// the Send error.
 //
 // Failure texts (Error::message()):
 //   no response at all        "error sending request for url (<url>)"
@@ -115,9 +122,9 @@ class Client {
   const ClientOptions& options() const { return options_; }
 
  private:
-  struct Share;
+  struct Shared;
   ClientOptions options_;
-  std::shared_ptr<Share> share_;
+  std::shared_ptr<Shared> shared_;  // null in a moved-from client
 };
 
 }  // namespace korvane::http

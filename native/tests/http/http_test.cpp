@@ -5,9 +5,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <future>
 #include <thread>
+#include <vector>
 
 #include "support/fake_https.hpp"
 
@@ -285,27 +289,34 @@ TEST(http_client, AProxysConnectAnswerIsNotTheResponseHead) {
   EXPECT_EQ(r.error().message(), "error sending request for url (" + url + ")");
 }
 
+// Sixteen threads on a client and its copies against a peer that closes every
+// connection after one answer: each request makes a new connection, which looks up
+// the TLS session cache that all of them share, and stores the session it gets.
 TEST(http_client, OneClientServesSeveralThreadsAtOnce) {
-  FakeHttpsServer srv;
-  srv.on("GET", "/a", Reply::json("[\"a\"]").after(20ms));
+  FakeHttpsServer srv(CertKind::Trusted, test::ServerTls::Default, {.requests_per_connection = 1});
+  srv.on("GET", "/a", Reply::json("[\"a\"]"));
   const Client client = trusting_client();
+  constexpr int kThreads = 16, kEach = 100;
   std::vector<std::thread> threads;
   std::atomic<int> ok{0};
-  for (int i = 0; i < 8; ++i) {
-    threads.emplace_back([&] {
-      for (int j = 0; j < 3; ++j) {
-        auto r = client.get(srv.url("/a"));
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&, copy = client] {
+      for (int j = 0; j < kEach; ++j) {
+        auto r = (j % 2 ? copy : client).get(srv.url("/a"));
         if (r && r->body == "[\"a\"]") ++ok;
       }
     });
   }
   for (auto& t : threads) t.join();
-  EXPECT_EQ(ok.load(), 24);
-  EXPECT_EQ(srv.request_count(), 24u);
+  EXPECT_EQ(ok.load(), kThreads * kEach);
+  const auto reqs = srv.requests();
+  ASSERT_EQ(reqs.size(), size_t{kThreads * kEach});
+  const auto resumed = std::count_if(reqs.begin(), reqs.end(), [](const auto& r) { return r.resumed_session; });
+  EXPECT_GT(resumed, 0);  // about 98% on a quiet machine
 }
 
 TEST(http_client, AClientAndItsCopiesShareTheirIdleConnection) {
-  FakeHttpsServer srv;
+  FakeHttpsServer srv(CertKind::Trusted, test::ServerTls::Default, {.keep_alive = 60s});
   srv.on("GET", "/a", Reply::json("[]"));
   const Client client = trusting_client();
   const Client copy = client;
@@ -319,6 +330,73 @@ TEST(http_client, AClientAndItsCopiesShareTheirIdleConnection) {
   EXPECT_EQ(reqs[1].remote_port, reqs[0].remote_port);
   EXPECT_EQ(reqs[2].remote_port, reqs[0].remote_port);
   EXPECT_NE(reqs[3].remote_port, reqs[0].remote_port);  // another client opens its own
+}
+
+// A copy's new connection, made while the client's own connection is busy, resumes
+// the TLS session of the client's first connection; another client's does not.
+TEST(http_client, ACopysNewConnectionResumesTheClientsTlsSession) {
+  FakeHttpsServer srv(CertKind::Trusted, test::ServerTls::Default, {.keep_alive = 60s});
+  srv.on("GET", "/a", Reply::json("[]"));
+  srv.on("GET", "/slow", Reply::json("[]").after(1500ms));
+  const Client client = trusting_client();
+  const Client copy = client;
+  ASSERT_TRUE(client.get(srv.url("/a")));
+  auto busy = std::async(std::launch::async, [&] { return client.get(srv.url("/slow")); });
+  while (srv.request_count() < 2) std::this_thread::sleep_for(1ms);
+  auto r = copy.get(srv.url("/a"));
+  ASSERT_TRUE(r) << r.error().detail;
+  ASSERT_TRUE(trusting_client().get(srv.url("/a")));
+  ASSERT_TRUE(busy.get());
+  auto reqs = srv.requests();
+  ASSERT_EQ(reqs.size(), 4u);
+  EXPECT_FALSE(reqs[0].resumed_session);
+  EXPECT_EQ(reqs[1].path, "/slow");
+  EXPECT_EQ(reqs[1].remote_port, reqs[0].remote_port);  // the client's connection, kept
+  EXPECT_NE(reqs[2].remote_port, reqs[0].remote_port);
+  EXPECT_TRUE(reqs[2].resumed_session) << "the copy's connection";
+  EXPECT_NE(reqs[3].remote_port, reqs[0].remote_port);
+  EXPECT_FALSE(reqs[3].resumed_session) << "another client's connection";
+}
+
+// A peer that writes "408 Request Timeout" on a connection idle for 1 s and then
+// closes it: a request after that idle second is answered, on a new connection;
+// a 408 that answers a request on a new connection is the answer.
+TEST(http_client, APeersAnswerAtItsIdleLimitIsNotTheNextRequestsAnswer) {
+  FakeHttpsServer srv(CertKind::Trusted, test::ServerTls::Default, {.answer_408_at_idle_limit = true});
+  srv.on("GET", "/a", Reply::json("[1]"));
+  srv.on("GET", "/busy", Reply::text("Request Timeout", 408));
+  const Client client = trusting_client();
+  for (int poll = 0; poll < 3; ++poll) {
+    if (poll > 0) std::this_thread::sleep_for(1600ms);
+    auto r = client.get(srv.url("/a"));
+    ASSERT_TRUE(r) << poll << ": " << r.error().detail;
+    EXPECT_EQ(r->status, 200) << poll;
+    EXPECT_EQ(r->body, "[1]") << poll;
+  }
+  auto reqs = srv.requests();
+  ASSERT_EQ(reqs.size(), 3u);
+  EXPECT_NE(reqs[1].remote_port, reqs[0].remote_port);
+  EXPECT_NE(reqs[2].remote_port, reqs[1].remote_port);
+
+  srv.clear_requests();
+  auto busy = trusting_client().get(srv.url("/busy"));
+  ASSERT_TRUE(busy) << busy.error().detail;
+  EXPECT_EQ(busy->status, 408);
+  EXPECT_EQ(srv.request_count(), 1u);
+}
+
+TEST(http_client, AMovedFromClientFailsEveryRequest) {
+  FakeHttpsServer srv;
+  srv.on("GET", "/a", Reply::json("[]"));
+  Client client = trusting_client();
+  const Client moved = std::move(client);
+  auto r = client.get(srv.url("/a"));  // the moved-from client
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().kind, Error::Kind::Send);
+  EXPECT_EQ(r.error().detail, "the client was moved from");
+  EXPECT_EQ(r.error().message(), "error sending request for url (" + srv.url("/a") + ")");
+  EXPECT_TRUE(moved.get(srv.url("/a")));
+  EXPECT_EQ(srv.request_count(), 1u);
 }
 
 TEST(http_body_cap, reading_stops_at_the_cap) {

@@ -4,6 +4,9 @@
 #include <fcntl.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -318,7 +321,8 @@ struct FakeHttpsServer::Impl {
     Handler handler;
   };
 
-  std::unique_ptr<httplib::SSLServer> server;
+  Connections connections;
+  std::unique_ptr<httplib::SSLServer> server;  // or, with answer_408_at_idle_limit, the own loop below
   std::thread thread;
   int port = 0;
   mutable std::mutex mu;
@@ -346,6 +350,7 @@ struct FakeHttpsServer::Impl {
     for (const auto& [k, v] : req.headers) rec.headers.emplace_back(k, v);
     rec.body = req.body;
     rec.remote_port = req.remote_port;
+    rec.resumed_session = req.ssl != nullptr && SSL_session_reused(req.ssl) == 1;
     return rec;
   }
 
@@ -369,6 +374,125 @@ struct FakeHttpsServer::Impl {
     }
     if (d.count() > 0 && impl->wait(d)) return SSL_CLIENT_HELLO_ERROR;
     return SSL_CLIENT_HELLO_SUCCESS;
+  }
+
+  // The own loop (Connections::answer_408_at_idle_limit): a thread per connection,
+  // requests read as a head and a Content-Length body, answers written with a Content-Length.
+  SSL_CTX* ctx = nullptr;
+  int listen_fd = -1;
+  std::vector<std::thread> workers;  // under mu
+  std::vector<int> open_fds;         // under mu
+
+  void accept_connections() {
+    for (;;) {
+      const int fd = ::accept4(listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) {
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        return;  // the listening socket was shut down
+      }
+      std::lock_guard lk(mu);
+      if (stopping) {
+        ::close(fd);
+        return;
+      }
+      open_fds.push_back(fd);
+      workers.emplace_back([this, fd] { serve(fd); });
+    }
+  }
+
+  void serve(int fd) {
+    sigset_t pipe;  // a write to a closed connection fails with EPIPE instead of ending the tests
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+    SSL* ssl = SSL_new(ctx);
+    if (ssl && SSL_set_fd(ssl, fd) == 1 && SSL_accept(ssl) == 1) converse(ssl, fd);
+    SSL_free(ssl);
+    std::lock_guard lk(mu);  // closed under the lock: stop() shuts down only open sockets
+    open_fds.erase(std::find(open_fds.begin(), open_fds.end(), fd));
+    ::close(fd);
+  }
+
+  static bool write_all(SSL* ssl, const std::string& bytes) {
+    return bytes.empty() ||
+           SSL_write(ssl, bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size());
+  }
+
+  // Reads more of the connection into `in`; false when it ends.
+  static bool read_more(SSL* ssl, std::string& in) {
+    char buf[16384];
+    const int n = SSL_read(ssl, buf, sizeof buf);
+    if (n <= 0) return false;
+    in.append(buf, static_cast<size_t>(n));
+    return true;
+  }
+
+  static std::string head_line(int status) {
+    const char* reason = status == 200   ? "OK"
+                         : status == 404 ? "Not Found"
+                         : status == 408 ? "Request Timeout"
+                                         : "Status";
+    return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\n";
+  }
+
+  void converse(SSL* ssl, int fd) {
+    const auto idle_limit = std::chrono::duration_cast<std::chrono::milliseconds>(connections.keep_alive);
+    std::string in;
+    for (size_t served = 0; served < connections.requests_per_connection;) {
+      size_t head_end;
+      while ((head_end = in.find("\r\n\r\n")) == std::string::npos) {
+        if (in.empty() && SSL_pending(ssl) == 0) {
+          pollfd p{fd, POLLIN, 0};
+          const int ready = ::poll(&p, 1, static_cast<int>(idle_limit.count()));
+          if (ready < 0 && errno == EINTR) continue;
+          if (ready == 0) {  // idle for the limit: the answer nobody asked for, then the close
+            write_all(ssl, head_line(408) +
+                               "Content-Type: text/plain\r\nContent-Length: 15\r\n"
+                               "Connection: close\r\n\r\nRequest Timeout");
+            SSL_shutdown(ssl);
+            return;
+          }
+        }
+        if (!read_more(ssl, in)) return;
+      }
+      httplib::Request req;
+      std::istringstream head(in.substr(0, head_end));
+      std::string line;
+      std::getline(head, line);
+      std::istringstream first(line);
+      first >> req.method >> req.target >> req.version;
+      size_t length = 0;
+      while (std::getline(head, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const auto colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        const auto from = line.find_first_not_of(' ', colon + 1);
+        std::string name = line.substr(0, colon), value = from == std::string::npos ? "" : line.substr(from);
+        if (iequals(name, "Content-Length")) length = std::stoul(value);
+        req.headers.emplace(std::move(name), std::move(value));
+      }
+      while (in.size() < head_end + 4 + length) {
+        if (!read_more(ssl, in)) return;
+      }
+      req.body = in.substr(head_end + 4, length);
+      in.erase(0, head_end + 4 + length);
+      sockaddr_in peer{};
+      socklen_t len = sizeof peer;
+      if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) == 0) req.remote_port = ntohs(peer.sin_port);
+      req.ssl = ssl;
+
+      httplib::Response res;
+      handle(req, res);
+      if (res.status < 0) return;  // a hang, or the server stops
+      ++served;
+      std::string out = head_line(res.content_provider_ ? 501 : res.status);
+      if (res.content_provider_) res = httplib::Response{};  // not served by this loop
+      for (const auto& [k, v] : res.headers) out += k + ": " + v + "\r\n";
+      out += "Content-Length: " + std::to_string(res.body.size()) + "\r\n";
+      if (served == connections.requests_per_connection) out += "Connection: close\r\n";
+      if (!write_all(ssl, out + "\r\n" + res.body)) return;
+    }
+    SSL_shutdown(ssl);
   }
 
   void handle(const httplib::Request& req, httplib::Response& res) {
@@ -440,7 +564,9 @@ struct FakeHttpsServer::Impl {
   }
 };
 
-FakeHttpsServer::FakeHttpsServer(CertKind cert, ServerTls tls) : impl_(std::make_unique<Impl>()) {
+FakeHttpsServer::FakeHttpsServer(CertKind cert, ServerTls tls, Connections connections)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->connections = connections;
   std::string c, k;
   if (cert == CertKind::Trusted || cert == CertKind::Untrusted) {
     const auto& pki = test_pki();
@@ -449,7 +575,7 @@ FakeHttpsServer::FakeHttpsServer(CertKind cert, ServerTls tls) : impl_(std::make
   } else {
     std::tie(c, k) = game_files().leaves.at(cert);
   }
-  impl_->server = std::make_unique<httplib::SSLServer>([c, k, tls, impl = impl_.get()](SSL_CTX& ctx) {
+  auto set_up = [c, k, tls, impl = impl_.get()](SSL_CTX& ctx) {
     SSL_CTX_set_client_hello_cb(&ctx, &Impl::hold_handshake, impl);
     // Level 0: OpenSSL refuses to load a SHA-1-signed, MD5-signed or 512-bit leaf otherwise,
     // and to speak TLS 1.1; what passes is the client's to decide.
@@ -459,7 +585,25 @@ FakeHttpsServer::FakeHttpsServer(CertKind cert, ServerTls tls) : impl_(std::make
     if (SSL_CTX_set_min_proto_version(&ctx, min) != 1 || SSL_CTX_set_max_proto_version(&ctx, max) != 1) return false;
     return SSL_CTX_use_certificate_chain_file(&ctx, c.c_str()) == 1 &&
            SSL_CTX_use_PrivateKey_file(&ctx, k.c_str(), SSL_FILETYPE_PEM) == 1;
-  });
+  };
+  if (connections.answer_408_at_idle_limit) {
+    Impl& m = *impl_;
+    m.ctx = SSL_CTX_new(TLS_server_method());
+    if (!m.ctx || !set_up(*m.ctx)) throw std::runtime_error("cannot set up the test TLS server");
+    m.listen_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (m.listen_fd < 0 || ::bind(m.listen_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::listen(m.listen_fd, 64) != 0 || ::getsockname(m.listen_fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+      throw std::runtime_error("cannot bind the test TLS server");
+    }
+    m.port = ntohs(a.sin_port);
+    m.thread = std::thread([&m] { m.accept_connections(); });
+    return;
+  }
+  impl_->server = std::make_unique<httplib::SSLServer>(set_up);
   if (!impl_->server->is_valid()) throw std::runtime_error("cannot set up the test TLS server");
   auto h = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) { impl->handle(req, res); };
   auto& s = *impl_->server;
@@ -469,7 +613,8 @@ FakeHttpsServer::FakeHttpsServer(CertKind cert, ServerTls tls) : impl_(std::make
   s.Patch(".*", h);
   s.Delete(".*", h);
   s.Options(".*", h);
-  s.set_keep_alive_timeout(1);
+  s.set_keep_alive_timeout(connections.keep_alive.count());
+  s.set_keep_alive_max_count(connections.requests_per_connection);
   impl_->port = s.bind_to_any_port("127.0.0.1");
   if (impl_->port <= 0) throw std::runtime_error("cannot bind the test TLS server");
   impl_->thread = std::thread([&s] { s.listen_after_bind(); });
@@ -477,13 +622,19 @@ FakeHttpsServer::FakeHttpsServer(CertKind cert, ServerTls tls) : impl_(std::make
 }
 
 FakeHttpsServer::~FakeHttpsServer() {
+  Impl& m = *impl_;
   {
-    std::lock_guard lk(impl_->mu);
-    impl_->stopping = true;
+    std::lock_guard lk(m.mu);
+    m.stopping = true;
+    for (int fd : m.open_fds) ::shutdown(fd, SHUT_RDWR);  // the own loop's connections end
   }
-  impl_->cv.notify_all();
-  impl_->server->stop();
-  if (impl_->thread.joinable()) impl_->thread.join();
+  m.cv.notify_all();
+  if (m.server) m.server->stop();
+  if (m.listen_fd >= 0) ::shutdown(m.listen_fd, SHUT_RDWR);
+  if (m.thread.joinable()) m.thread.join();
+  for (auto& w : m.workers) w.join();  // no new one once the acceptor is done
+  if (m.listen_fd >= 0) ::close(m.listen_fd);
+  if (m.ctx) SSL_CTX_free(m.ctx);
 }
 
 int FakeHttpsServer::port() const {

@@ -9,6 +9,7 @@
 //   srv.requests();                             // every request, in arrival order
 //   srv.delay_handshakes(2s);                   // each TLS handshake answered only 2 s after the
 //                                               // client's first message (or when the server stops)
+//   FakeHttpsServer kept(CertKind::Trusted, ServerTls::Default, {.keep_alive = 60s});
 //
 // Routes match the method and the path exactly (the query is not part of the path).
 // In a sequence each request takes the next answer and the last one repeats.
@@ -23,6 +24,13 @@
 //   Reply::hang()                     the request is read and never answered (until the server stops)
 //   reply.after(ms)                   the same answer, sent after a delay
 // SilentPeer: a port whose connections are accepted and never answered (not even the TLS handshake).
+//
+// Connections: an idle connection is closed after `keep_alive` (1 s by default), and a
+// connection after `requests_per_connection` requests (5; 1: every connection serves one).
+// With `answer_408_at_idle_limit` the server writes "408 Request Timeout" on a connection
+// idle for `keep_alive` before closing it, as some servers do at their idle limit; it then
+// serves its connections itself, and a broken, filler or stalled body is answered with 501.
+// RecordedRequest::resumed_session tells whether the request's connection resumed a TLS session.
 //
 // FakeHttpsServer(CertKind::Untrusted) presents a leaf under test_pki().untrusted_root_pem,
 // which a client trusting root_pem refuses. The Game* kinds present leaves under
@@ -60,7 +68,8 @@ struct RecordedRequest {
   std::string query;                                         // as sent, after the "?" (empty without one)
   std::vector<std::pair<std::string, std::string>> headers;  // in arrival order
   std::string body;
-  int remote_port = 0;  // the client's end: one per connection
+  int remote_port = 0;           // the client's end: one per connection
+  bool resumed_session = false;  // the connection resumed a TLS session
 
   bool has_header(std::string_view name) const;     // name case-insensitive
   std::string header(std::string_view name) const;  // first value, or empty
@@ -115,6 +124,13 @@ enum class ServerTls {
   Tls11Only,
 };
 
+// How the server keeps its connections (see the head of this file).
+struct Connections {
+  std::chrono::seconds keep_alive{1};
+  size_t requests_per_connection = 5;
+  bool answer_408_at_idle_limit = false;
+};
+
 // The filler body as Reply::filler(bytes) sends it.
 std::string filler_body(size_t bytes);
 
@@ -122,7 +138,8 @@ class FakeHttpsServer {
  public:
   using Handler = std::function<Reply(const RecordedRequest&)>;
 
-  explicit FakeHttpsServer(CertKind cert = CertKind::Trusted, ServerTls tls = ServerTls::Default);
+  explicit FakeHttpsServer(CertKind cert = CertKind::Trusted, ServerTls tls = ServerTls::Default,
+                           Connections connections = {});
   ~FakeHttpsServer();
   FakeHttpsServer(const FakeHttpsServer&) = delete;
   FakeHttpsServer& operator=(const FakeHttpsServer&) = delete;
