@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/fake_https.hpp"
+#include "support/game_leaves.hpp"
 
 namespace korvane::http {
 namespace {
@@ -449,40 +450,17 @@ TEST(http_body_cap, a_body_not_read_is_not_capped) {
   EXPECT_EQ(r->status, 200);
 }
 
-// Leaves under a root of the game's shape, against a client trusting that root alone:
-// a private-root peer overlooks the leaf's name, SHA-1 and dates, an ordinary client
-// refuses each of them; neither takes a leaf whose signature is not the root's, an
-// expired certificate above the leaf, MD5, a 512-bit key or TLS 1.1.
+// Leaves under a root of the game's shape, against a client trusting that root alone
+// (test::kGameLeaves): which a private-root peer takes, and which an ordinary client.
 TEST(http_private_root, which_leaves_each_client_takes) {
-  using test::ServerTls;
-  struct Case {
-    const char* what;
-    CertKind leaf;
-    bool private_ok, ordinary_ok;
-    ServerTls tls = ServerTls::Default;
-  } cases[] = {
-      {"clean", CertKind::GameClean, true, true},
-      {"rclient", CertKind::GameRclient, true, false},
-      {"SHA-1", CertKind::GameSha1, true, false},
-      {"expired", CertKind::GameExpired, true, false},
-      {"game-like", CertKind::GameLike, true, false},
-      {"forged", CertKind::GameForged, false, false},
-      {"another root", CertKind::Trusted, false, false},
-      {"expired intermediate", CertKind::GameExpiredIntermediate, false, false},
-      {"expired root", CertKind::GameExpiredRoot, false, false},
-      {"MD5", CertKind::GameMd5, false, false},
-      {"512-bit key", CertKind::GameSmallKey, false, false, ServerTls::UpToTls12},
-      {"TLS 1.1", CertKind::GameClean, false, false, ServerTls::Tls11Only},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : test::kGameLeaves) {
     FakeHttpsServer srv(c.leaf, c.tls);
     srv.on("GET", "/s", Reply::json("{}"));
-    const auto& pki = test::game_pki();
     for (bool private_root : {true, false}) {
-      ClientOptions opts{20, 10, c.leaf == CertKind::GameExpiredRoot ? pki.expired_root_pem : pki.root_pem, false};
+      ClientOptions opts{20, 10, c.root(), false};
       opts.private_root_peer = private_root;
       auto r = Client(opts).get(srv.url("/s"));
-      const bool want = private_root ? c.private_ok : c.ordinary_ok;
+      const bool want = private_root ? c.private_root_ok : c.ordinary_ok;
       const std::string what = std::string(c.what) + (private_root ? ", private" : "");
       EXPECT_EQ(static_cast<bool>(r), want) << what << ": " << (r ? "" : r.error().detail);
       if (!r) {

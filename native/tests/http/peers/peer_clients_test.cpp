@@ -13,6 +13,7 @@
 #include "lcu/lcu_client.hpp"
 #include "live/live_client.hpp"
 #include "support/fake_https.hpp"
+#include "support/game_leaves.hpp"
 #include "support/temp_dir.hpp"
 
 namespace korvane {
@@ -112,38 +113,15 @@ bool is_local(Peer p) {
 }
 
 // The League client's and the game's leaves ("rclient", SHA-1-signed, expired) reach
-// those two peers; the public services keep every check, and a leaf under another
-// key, an expired certificate above the leaf, MD5, a 512-bit key and TLS 1.1 are
-// refused by all four.
+// those two peers, and the public services keep every check (test::kGameLeaves).
 TEST(http_peer_certificates, game_like_leaves_reach_the_local_peers_only) {
-  using test::ServerTls;
-  struct Case {
-    const char* what;
-    CertKind leaf;
-    bool local_ok, public_ok;
-    ServerTls tls = ServerTls::Default;
-  } cases[] = {
-      {"game-like", CertKind::GameLike, true, false},
-      {"rclient", CertKind::GameRclient, true, false},
-      {"SHA-1", CertKind::GameSha1, true, false},
-      {"expired", CertKind::GameExpired, true, false},
-      {"clean", CertKind::GameClean, true, true},
-      {"forged", CertKind::GameForged, false, false},
-      {"another root", CertKind::Untrusted, false, false},
-      {"expired intermediate", CertKind::GameExpiredIntermediate, false, false},
-      {"expired root", CertKind::GameExpiredRoot, false, false},
-      {"MD5", CertKind::GameMd5, false, false},
-      {"512-bit key", CertKind::GameSmallKey, false, false, ServerTls::UpToTls12},
-      {"TLS 1.1", CertKind::GameClean, false, false, ServerTls::Tls11Only},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : test::kGameLeaves) {
     FakeHttpsServer srv(c.leaf, c.tls);
     route_all(srv, Reply::json(R"({"summonerId":7,"displayName":"A"})"), Reply::json(live_fixture()),
               Reply::json(R"(["15.1.1"])"), Reply::json("{}"));
-    const auto& pki = test::game_pki();
-    Rig rig(srv, c.leaf == CertKind::GameExpiredRoot ? pki.expired_root_pem : pki.root_pem);
+    Rig rig(srv, c.root());
     for (Peer p : kPeers) {
-      const bool want = is_local(p) ? c.local_ok : c.public_ok;
+      const bool want = is_local(p) ? c.private_root_ok : c.ordinary_ok;
       const std::string got = rig.request(p);
       EXPECT_EQ(got.empty(), want) << name_of(p) << ", " << c.what << ": " << got;
     }
