@@ -10,9 +10,9 @@ const SCREENS = [
     name: "Live tab waiting for a game",
     table: { poll_live_game: { value: { pollingState: "idle" } } },
     open: (page) => page.getByRole("tab", { name: "Live Game" }).click(),
-    moving: [".spinner-ring"],
+    moving: ["spinner-ring"],
   },
-  { name: "Live tab in a game", table: liveTable(), moving: [".live-indicator", ".live-badge"] },
+  { name: "Live tab in a game", table: liveTable(), moving: ["live-indicator", "live-badge"] },
   {
     name: "champion select",
     table: {
@@ -30,24 +30,15 @@ const SCREENS = [
         },
       },
     },
-    moving: [".champion-slot.picking"],
+    moving: ["picking"],
   },
 ];
 
-// Each animation of the page: its element's classes and pseudo-element, CSS or script, endless, its play state.
-const animations = (page) =>
-  page.evaluate(() =>
-    document.getAnimations().map((a) => ({
-      on: a.effect.target.className,
-      pseudo: a.effect.pseudoElement,
-      css: a instanceof CSSAnimation,
-      endless: a.effect.getTiming().iterations === Infinity,
-      state: a.playState,
-    })),
-  );
 /** Asserts that each class has an endless animation and that every endless animation of the page is in `state`. */
 async function endlessAre(page, classes, state, what) {
-  const all = await animations(page);
+  const all = await page.evaluate(() =>
+    document.getAnimations().map((a) => ({ on: a.effect.target.className, endless: a.effect.getTiming().iterations === Infinity, state: a.playState })),
+  );
   for (const cls of classes) assert.ok(all.some((a) => a.endless && a.on.split(" ").includes(cls)), `${what}: ${cls} animates`);
   assert.deepEqual(all.filter((a) => a.endless && a.state !== state), [], `${what}: endless animations ${state}`);
 }
@@ -72,30 +63,42 @@ const setFocus = (page, focused) =>
     window.dispatchEvent(new Event(f ? "focus" : "blur"));
   }, focused);
 
-test("an inactive window holds every endless animation; the active one runs them again", async () => {
+test("an inactive window and reduced motion hold every endless animation; the active one runs them again", async () => {
   for (const screen of SCREENS) {
     const app = await openApp({ table: screen.table });
     await screen.open?.(app.page);
-    for (const selector of screen.moving) await until(() => app.page.locator(selector).count(), `${selector} on ${screen.name}`);
-    const endless = async (state) => {
-      const all = await animations(app.page);
-      for (const selector of screen.moving) {
-        const cls = selector.split(".").pop();
-        assert.ok(all.some((a) => a.endless && a.on.split(" ").includes(cls)), `${screen.name}: ${cls} animates`);
-      }
-      assert.deepEqual(all.filter((a) => a.endless && a.state !== state), [], `${screen.name}: endless animations ${state}`);
-      return all;
-    };
-    await endless("running");
-
+    for (const cls of screen.moving) await until(() => app.page.locator("." + cls).count(), `${cls} on ${screen.name}`);
+    await endlessAre(app.page, screen.moving, "running", screen.name);
     await setFocus(app.page, false);
-    await endless("paused");
-
+    await endlessAre(app.page, screen.moving, "paused", `${screen.name}, inactive`);
     await setFocus(app.page, true);
-    await endless("running");
+    await endlessAre(app.page, screen.moving, "running", `${screen.name}, active again`);
+    await app.page.emulateMedia({ reducedMotion: "reduce" });
+    await endlessAre(app.page, screen.moving, "paused", `${screen.name}, reduced motion`);
+    await app.page.emulateMedia({ reducedMotion: "no-preference" });
+    await endlessAre(app.page, screen.moving, "running", `${screen.name}, motion again`);
     assert.deepEqual(app.errors, []);
     await app.close();
   }
+});
+
+test("every endless animation of the style sheet takes its play state from --endless", async () => {
+  const app = await openApp();
+  const endless = await app.page.evaluate(() => {
+    // The style rules, those inside media queries and other group rules among them.
+    const rules = (list) => [...list].flatMap((r) => [r, ...(r.cssRules ? rules(r.cssRules) : [])]);
+    return rules([...document.styleSheets].flatMap((s) => [...s.cssRules]))
+      .filter((r) => r instanceof CSSStyleRule && r.style.animationIterationCount.split(",").some((n) => n.trim() === "infinite"))
+      .map((r) => [r.selectorText, r.style.animationPlayState]);
+  });
+  for (const cls of ["live-indicator", "live-badge", "spinner-ring", "picking", "current"])
+    assert.ok(endless.some(([sel]) => sel.includes("." + cls)), `an endless rule for ${cls}`);
+  assert.deepEqual(
+    endless.filter(([, state]) => state !== "var(--endless)"),
+    [],
+    "endless rules with a play state of their own",
+  );
+  await app.close();
 });
 
 test("behind another window the threat section that arrives and a card that enters later reach their full look", async () => {
@@ -159,53 +162,60 @@ test("the rune dialog reaches its full look when opened behind another window or
   await app.close();
 });
 
-test("the hold covers script animations and pseudo-elements, started before the focus goes or after", async () => {
-  const app = await openApp();
-  // The start-up's changes to the document are over.
-  await until(() => app.page.locator(".champion-select-selected").count().then((n) => n === 6), "default picks");
-  // Probe elements: class "on" starts an endless CSS animation on ::after, after a delay as the spinner's rings
-  // have; `spin` starts an endless script animation and answers its state at once, before any other script
-  // runs; hovering one starts an endless CSS animation on ::before. Neither of the last two changes the document.
-  await app.page.evaluate(() => {
-    const style = document.createElement("style");
-    style.textContent = `.probe { height: 20px; }
-      .probe.on::after { content: ''; display: block; animation: spin 1s linear 10s infinite; }
-      .probe:hover::before { content: ''; display: block; animation: pulse 1s infinite; }`;
-    document.head.append(style);
-    for (const name of ["before", "after"]) document.body.append(Object.assign(document.createElement("div"), { className: "probe " + name }));
-  });
-  const on = (name) => app.page.evaluate((n) => document.querySelector(".probe." + n).classList.add("on"), name);
-  const spin = (name) =>
-    app.page.evaluate(
-      (n) => document.querySelector(".probe." + n).animate([{ opacity: 1 }, { opacity: 0.5 }], { duration: 1000, iterations: Infinity }).playState,
-      name,
-    );
-  const byTarget = (a, b) => (a.on + a.pseudo).localeCompare(b.on + b.pseudo);
-  const probes = async () =>
-    (await animations(app.page))
-      .filter((a) => a.on.startsWith("probe"))
-      .map(({ on, pseudo, css, state }) => ({ on, pseudo, css, state }))
-      .sort(byTarget);
-  const expected = (state, hovered = []) =>
-    ["probe after on", "probe before on"]
-      .flatMap((on) => [
-        { on, pseudo: null, css: false, state },
-        { on, pseudo: "::after", css: true, state },
-      ])
-      .concat(hovered.map((on) => ({ on, pseudo: "::before", css: true, state })))
-      .sort(byTarget);
+test("where nothing composites, the pulses move in steps of 0.1 and 1/15 of opacity and the spinner's rings in 48 a turn", async () => {
+  const ease = [1, 0.933, 0.867, 0.8, 0.733, 0.667, 0.6];
+  // Per class: the levels a cycle shows (or their number) and how often it changes.
+  const STEPS = {
+    picking: { levels: [1, 0.9, 0.8, 0.7, 0.6], changes: 8 },
+    "live-indicator": { levels: ease, changes: 12 },
+    "live-badge": { levels: ease, changes: 12 },
+    "spinner-ring": { levels: 48, changes: 48 },
+  };
+  for (const screen of SCREENS) {
+    const app = await openApp({ table: screen.table });
+    await screen.open?.(app.page);
+    for (const cls of screen.moving) await until(() => app.page.locator("." + cls).count(), `${cls} on ${screen.name}`);
+    await app.page.evaluate(() => document.documentElement.classList.add("no-compositing"));
+    for (const cls of screen.moving) {
+      // One cycle of the class's first endless animation, sampled at 1,200 moments.
+      const { levels, changes } = await app.page.evaluate((c) => {
+        const a = document.getAnimations().find((x) => x.effect.getTiming().iterations === Infinity && x.effect.target.classList.contains(c));
+        const { delay, duration } = a.effect.getTiming();
+        a.pause();
+        const seen = [];
+        for (let i = 0; i < 1200; i++) {
+          a.currentTime = delay + (duration * i) / 1200;
+          const s = getComputedStyle(a.effect.target);
+          seen.push(c === "spinner-ring" ? s.transform : Math.round(s.opacity * 1000) / 1000);
+        }
+        return { levels: [...new Set(seen)], changes: seen.filter((v, i) => v !== seen.at(i - 1)).length };
+      }, cls);
+      const want = STEPS[cls];
+      assert.deepEqual(
+        { levels: typeof want.levels === "number" ? levels.length : levels.sort((x, y) => y - x), changes },
+        want,
+        `${cls} on ${screen.name}`,
+      );
+    }
+    await app.close();
+  }
+});
 
-  await on("before");
-  assert.equal(await spin("before"), "running");
+test("an inactive window starts no transition; the active one does", async () => {
+  const app = await openApp();
+  // Clicks a tab; answers, before the page draws again, whether it is the active one and the transitions running.
+  const click = (name) =>
+    app.page.evaluate(async (n) => {
+      const tab = [...document.querySelectorAll(".tab-btn")].find((b) => b.textContent === n);
+      tab.click();
+      for (let i = 0; i < 100 && !tab.classList.contains("active"); i++) await null;
+      return { active: tab.classList.contains("active"), transitions: document.getAnimations().filter((a) => a instanceof CSSTransition).length };
+    }, name);
+  const active = await click("Post-Game");
+  assert.ok(active.active && active.transitions > 0, JSON.stringify(active));
+  await until(() => app.page.evaluate(() => !document.getAnimations().some((a) => a instanceof CSSTransition)), "the transitions' end");
   await setFocus(app.page, false);
-  await on("after");
-  assert.equal(await spin("after"), "paused");
-  assert.deepEqual(await probes(), expected("paused"));
-  await app.page.hover(".probe.after");
-  await until(async () => (await probes()).some((a) => a.pseudo === "::before"), "the hover's animation");
-  await until(async () => (await probes()).every((a) => a.state === "paused"), "the hover's animation held");
-  await setFocus(app.page, true);
-  assert.deepEqual(await probes(), expected("running", ["probe after on"]));
+  assert.deepEqual(await click("Pre-Game"), { active: true, transitions: 0 });
   assert.deepEqual(app.errors, []);
   await app.close();
 });

@@ -175,7 +175,7 @@ describe("layout", () => {
   test('the own slot shows long names and "Picking..." whole, clear of the "YOU" badge that closes it, in both modes', async () => {
     const list = Object.values(fx("champions-169.json").data);
     const LONG = ["Miss Fortune", "Renata Glasc", "Nunu & Willump"].map((name) => [Number(list.find((c) => c.name === name).key), name]);
-    /** At each size: the own slot's name unclipped on at most two lines, and its badge after the text, inside the entry. */
+    /** At each size: the own slot's name unclipped and broken only between words on at most two lines, and its badge after the text, inside the entry. */
     async function ownSlotReads(page, name, mode) {
       const slot = page.locator(".ally-panel .champion-slot.you");
       await until(() => slot.locator(".champion-slot-name").textContent().then((t) => t === name), name);
@@ -186,11 +186,24 @@ describe("layout", () => {
           const range = document.createRange();
           range.selectNodeContents(name);
           const lines = [...range.getClientRects()];
+          // The text of each line, from the line each character is drawn on.
+          const text = name.firstChild;
+          const rows = new Map();
+          for (let i = 0; i < text.length; i++) {
+            range.setStart(text, i);
+            range.setEnd(text, i + 1);
+            const top = Math.round(range.getBoundingClientRect().top);
+            rows.set(top, (rows.get(top) ?? "") + text.data[i]);
+          }
           const [box, info, badge, entry] = [name, s.querySelector(".champion-slot-info"), s.querySelector(".you-badge"), s].map((e) => e.getBoundingClientRect());
           const within = (a, b) => a.left >= b.left - 0.5 && a.right <= b.right + 0.5 && a.top >= b.top - 0.5 && a.bottom <= b.bottom + 0.5;
           const overlap = (a, b) => a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5;
           return {
-            whole: name.scrollWidth <= name.clientWidth && lines.every((l) => within(l, box)),
+            // Unclipped, and broken only between words.
+            whole:
+              name.scrollWidth <= name.clientWidth &&
+              lines.every((l) => within(l, box)) &&
+              [...rows.values()].map((r) => r.trim()).join(" ") === text.data,
             lines: new Set(lines.map((l) => Math.round(l.top))).size,
             clear: !overlap(info, badge),
             after: lines.every((l) => badge.top >= l.bottom - 0.5 || badge.left >= l.right - 0.5),

@@ -63,8 +63,9 @@ return JSON.stringify({ fired: true });
 
 # On the Live tab waiting for a game, with the League client connected: notes the
 # endless animations, asks for the game once more (the test then takes the focus away) and,
-# once the window is inactive, mounts a one-shot fade and endless animations on a
-# pseudo-element and from a script, waits for the fade's end and notes them again.
+# once the window is inactive, mounts a one-shot fade and an endless animation on a
+# pseudo-element that takes its play state from the page's, waits for the fade's end and
+# notes them again.
 INACTIVE_PROBE = r"""
 const wait = (ms) => new Promise((r) => setTimeout(r, ms));
 const until = async (f) => { for (let i = 0; i < 600 && !f(); i++) await wait(100); return f(); };
@@ -83,12 +84,12 @@ await window.webkit.messageHandlers.korvane.postMessage(JSON.stringify({ cmd: "c
 await until(() => !document.hasFocus());
 const style = document.createElement("style");
 style.textContent = ".probe-fade { animation: fadeIn 0.25s ease-out both; }" +
-  " .probe-spin::after { content: ''; display: block; animation: spin 1s linear infinite; }";
+  " .probe-spin::after { content: ''; display: block; animation: spin 1s linear infinite;" +
+  " animation-play-state: var(--endless); }";
 document.head.append(style);
 const fade = Object.assign(document.createElement("div"), { className: "probe-fade" });
 const spin = Object.assign(document.createElement("div"), { className: "probe-spin" });
 document.body.append(fade, spin);
-spin.animate([{ opacity: 1 }, { opacity: 0.5 }], { duration: 1000, iterations: Infinity });
 await until(() => getComputedStyle(fade).opacity === "1");
 return JSON.stringify({ active, inactive: { ...look(), fade: getComputedStyle(fade).opacity } });
 """
@@ -465,7 +466,7 @@ class InactiveWindowTest(unittest.TestCase):
         self.assertEqual(active["animations"], [["spinner-ring", "running"]] * 3)
         self.assertFalse(inactive["focused"])
         self.assertEqual(sorted(inactive["animations"]),
-                         [["probe-spin", "paused"], ["probe-spin::after", "paused"]] + [["spinner-ring", "paused"]] * 3)
+                         [["probe-spin::after", "paused"]] + [["spinner-ring", "paused"]] * 3)
         self.assertEqual((inactive["fade"], inactive["running"]), ("1", 0))
 
 
