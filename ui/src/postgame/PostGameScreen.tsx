@@ -3,6 +3,7 @@ import { errorText } from "../bridge";
 import { getLastMatch } from "../lib/commands";
 import { formatGameDuration, kdaText } from "../lib/format";
 import { adaptationParts, adherenceClass, compareBuilds } from "../lib/postGame";
+import { itemName } from "../lib/itemRules";
 import { getStoredRecommendation } from "../lib/recommendationStorage";
 import { championIconUrl } from "../lib/staticData";
 import type { LastMatch, MlRecommendation } from "../lib/records";
@@ -29,7 +30,7 @@ export function PostGameAnalysis({
   const recommended = (recommendation.recommendations ?? []).map((r) => r.itemId);
   const c = compareBuilds(recommended, match.items ?? []);
   const adaptations = c.deviations.size;
-  const name = (id: number) => itemLookup.get(id)?.name ?? `Item ${id}`;
+  const name = (id: number) => itemName(itemLookup, id);
   const metrics: [string, string, string?][] = [
     ["Build Adherence", Math.round(c.adherence * 100) + "%", adherenceClass(c.adherence)],
     ["KDA", kdaText(match.kills, match.deaths, match.assists)],
