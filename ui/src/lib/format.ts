@@ -63,7 +63,7 @@ export function formatItemStats(stats: Partial<StatVector> | undefined): string 
   const parts: string[] = [];
   for (const [key, suffix, percent] of STAT_PARTS) {
     const v = stats?.[key] ?? 0;
-    if (v > 0) parts.push((percent ? Math.round(v * 100) : String(v)) + suffix);
+    if (v > 0) parts.push((percent ? pct(v) : v) + suffix);
   }
   return parts.length ? parts.join(" | ") : "No stats";
 }
