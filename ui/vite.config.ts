@@ -1,3 +1,4 @@
+import { fileURLToPath } from "node:url";
 import type { Plugin } from "vite";
 import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
@@ -22,8 +23,28 @@ function fontImport(url: string): Plugin {
   };
 }
 
-export default defineConfig({
-  plugins: [fontImport(fontCssUrl), react()],
+// React's packages pick their production file through a conditional require, which hides the
+// named exports from the bundler; naming the files binds each import directly.
+const productionFiles = {
+  react: "react/cjs/react.production.js",
+  "react-dom": "react-dom/cjs/react-dom.production.js",
+  "react-dom/client": "react-dom/cjs/react-dom-client.production.js",
+  scheduler: "scheduler/cjs/scheduler.production.js",
+};
+const productionAliases = Object.entries(productionFiles).map(([name, file]) => ({
+  find: new RegExp(`^${name}$`),
+  replacement: fileURLToPath(new URL(`node_modules/${file}`, import.meta.url)),
+}));
+
+export default defineConfig(({ command }) => ({
+  // Classic JSX through a bound createElement: the shortest call for each element.
+  plugins: [fontImport(fontCssUrl), react({ jsxRuntime: "classic" })],
+  esbuild: {
+    jsxFactory: "__jsx",
+    jsxFragment: "__JsxFragment",
+    jsxInject: 'import { createElement as __jsx, Fragment as __JsxFragment } from "react"',
+  },
+  resolve: { alias: command === "build" ? productionAliases : [] },
   define: {
     __DDRAGON_BASE__: JSON.stringify(ddragonBase),
   },
@@ -56,4 +77,4 @@ export default defineConfig({
     // A render takes seconds, not milliseconds, when every core is busy.
     testTimeout: 30_000,
   },
-});
+}));

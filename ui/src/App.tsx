@@ -11,7 +11,7 @@ import { useMode } from "./mode";
 import { ErrorBoundary } from "./ErrorBoundary";
 import { Announcer } from "./Announcer";
 import { useAnnounce } from "./lib/announce";
-import { buildPathEntries } from "./lib/itemRules";
+import { buildPathEntries, itemName } from "./lib/itemRules";
 import { LcuStatus, type SourceMode } from "./header/LcuStatus";
 import { ModeToggle, PhaseIndicator } from "./header/ModeToggle";
 import { SyncBanner } from "./header/SyncBanner";
@@ -127,7 +127,7 @@ export function App() {
   });
 
   const rec = pregame.recommendation;
-  const build = rec ? buildPathEntries(rec).map((e) => itemLookup.get(e.itemId)?.name ?? `Item ${e.itemId}`) : [];
+  const build = rec ? buildPathEntries(rec).map((e) => itemName(itemLookup, e.itemId)) : [];
   useAnnounce(build.length > 0 && "New build: " + build.join(", "));
   useAnnounce(pregame.error);
 

@@ -1,5 +1,6 @@
 import { memo } from "react";
 import type { ItemLookup } from "../lib/types";
+import { itemName } from "../lib/itemRules";
 import type { DeviationKind } from "../lib/postGame";
 import { itemIconUrl } from "../lib/staticData";
 import { cx } from "../lib/classNames";
@@ -34,7 +35,7 @@ export const BuildPath = memo(function BuildPath({
         const cmp = comparisonItems?.[i];
         const deviated = !!cmp && cmp !== id;
         const kind = deviations?.get(i);
-        const title = itemLookup.get(id)?.name ?? `Item ${id}`;
+        const title = itemName(itemLookup, id);
         return (
           <div
             key={i}

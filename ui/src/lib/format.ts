@@ -27,12 +27,12 @@ export function formatGameClock(seconds: number): string {
 }
 export const formatGameDuration = formatGameClock;
 
-export function formatConfidence(c: number): string {
-  const p = pct(c);
-  return c >= 0.6 ? `${p}% High` : c >= 0.4 ? `${p}% Medium` : `${p}% Low`;
-}
+/** high / medium / low as a confidence grades (fraction of 1). */
+export const confidenceLevel = (c: number, medium = 0.4) => (c >= 0.6 ? "high" : c >= medium ? "medium" : "low");
 
-export const confidenceWord = (c: number) => (c >= 0.6 ? "High" : c >= 0.4 ? "Medium" : "Low");
+export const confidenceWord = (c: number) => ({ high: "High", medium: "Medium", low: "Low" })[confidenceLevel(c)];
+
+export const formatConfidence = (c: number) => `${pct(c)}% ${confidenceWord(c)}`;
 
 /** good / neutral / poor as a win rate grades (fraction of 1). */
 export const winRateGrade = (f: number) => (f >= 0.52 ? "good" : f >= 0.48 ? "neutral" : "poor");
@@ -63,7 +63,7 @@ export function formatItemStats(stats: Partial<StatVector> | undefined): string 
   const parts: string[] = [];
   for (const [key, suffix, percent] of STAT_PARTS) {
     const v = stats?.[key] ?? 0;
-    if (v > 0) parts.push((percent ? Math.round(v * 100) : String(v)) + suffix);
+    if (v > 0) parts.push((percent ? pct(v) : v) + suffix);
   }
   return parts.length ? parts.join(" | ") : "No stats";
 }

@@ -1,4 +1,5 @@
 import type { ItemRecommendation, MlRecommendation } from "./records";
+import type { ItemLookup } from "./types";
 
 export const NON_BUILD_ITEM_IDS = new Set([
   1054, 1055, 1056, 1082, 1083, 2003, 2010, 2031, 2033, 2055, 2056, 3850, 3851, 3853, 3854, 3855, 3857, 3858,
@@ -13,6 +14,9 @@ export const COMPONENT_ITEM_NAMES: Record<number, string> = {
   3916: "Oblivion Orb",
   3123: "Executioner's Calling",
 };
+
+/** The item's name, "Item <id>" for one the lookup lacks. */
+export const itemName = (lookup: ItemLookup | undefined, id: number) => lookup?.get(id)?.name ?? `Item ${id}`;
 
 const isBuildItem = (id: number) => id !== 0 && id !== BASIC_BOOTS_ITEM_ID && !NON_BUILD_ITEM_IDS.has(id);
 
@@ -31,7 +35,7 @@ export function getConfidenceLevel(confidence: number): { dots: number; label: s
 
 /** The build path of at most six entries, with the boots upgrade added when the list holds no boots. */
 export function buildPathEntries(rec: MlRecommendation): ItemRecommendation[] {
-  let entries = [...(rec.recommendations ?? [])];
+  const entries = [...(rec.recommendations ?? [])];
   const boots = rec.boots;
   if (boots && boots.upgradeId && !entries.some((e) => BOOTS_ITEM_IDS.has(e.itemId))) {
     const bootsEntry: ItemRecommendation = {
@@ -44,8 +48,8 @@ export function buildPathEntries(rec: MlRecommendation): ItemRecommendation[] {
     };
     if (entries.length >= 6) entries[5] = bootsEntry;
     else entries.push(bootsEntry);
-    const key = (e: ItemRecommendation) => e.slot ?? 99;
-    entries = entries.map((e, i) => [e, i] as const).sort((a, b) => key(a[0]) - key(b[0]) || a[1] - b[1]).map((p) => p[0]);
+    // Array.sort is stable: equal slots keep their order.
+    entries.sort((a, b) => (a.slot ?? 99) - (b.slot ?? 99));
   }
   return entries.slice(0, 6);
 }

@@ -10,7 +10,6 @@ export const ROLE_LABELS: Record<string, string> = {
   BOTTOM: "Bottom",
   UTILITY: "Support",
 };
-export const ENEMY_SLOT_LABELS = ["Top", "Jungle", "Mid", "Bottom", "Support"];
 export const roleLabel = (role: string) => ROLE_LABELS[role] ?? role;
 
 export const DEFAULT_MY_CHAMPION = "MissFortune";
@@ -80,7 +79,8 @@ export function teamMembers(state: ChampSelectState, champions: ChampionInfo[]):
   if (state.myChampion)
     members.push({ champion: championByKey(champions, state.myChampion.championId), role: state.myRole ?? null, isSelf: true });
   const rank = (r: string | null) => (r === null ? 999 : ROLE_ORDER.indexOf(r));
-  return members.map((m, i) => [m, i] as const).sort((a, b) => rank(a[0].role) - rank(b[0].role) || a[1] - b[1]).map((p) => p[0]);
+  // Array.sort is stable: equal roles keep their order.
+  return members.sort((a, b) => rank(a.role) - rank(b.role));
 }
 
 /** The request the root makes once champion select is complete, or null when it must not. */

@@ -1,5 +1,5 @@
 import { memo } from "react";
-import { groupDigits, plusIfPositive } from "../lib/format";
+import { formatPercent, groupDigits, plusIfPositive } from "../lib/format";
 import { archetypeLabel, evidenceBadge, situationalState } from "../lib/liveLogic";
 import { itemIconUrl } from "../lib/staticData";
 import type { ThreatRecommendation } from "../lib/records";
@@ -32,7 +32,7 @@ export const ThreatRecommendationCard = memo(function ThreatRecommendationCard({
           <div key={c.category} className="category-item">
             <span className="category-rank">#{i + 1}</span>
             <span className="category-name">{c.displayName}</span>
-            <span className="category-winrate">{(c.winrate * 100).toFixed(1)}%</span>
+            <span className="category-winrate">{formatPercent(c.winrate)}</span>
             {c.deltaVsBaseline !== 0 && (
               <span className={"category-delta " + (c.deltaVsBaseline > 0 ? "positive" : "negative")}>
                 {plusIfPositive(c.deltaVsBaseline)}

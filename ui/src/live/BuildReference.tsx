@@ -1,6 +1,6 @@
 import { memo } from "react";
 import { groupDigits, formatGameClock, pct, signed1 } from "../lib/format";
-import { buildPathEntries, filterBuildItems } from "../lib/itemRules";
+import { buildPathEntries, filterBuildItems, itemName } from "../lib/itemRules";
 import { goldBadge, liveReasoningText, phaseBadge } from "../lib/liveLogic";
 import { championIconUrl, championImageName, itemIconUrl } from "../lib/staticData";
 import type {
@@ -78,7 +78,7 @@ export const NextItemCard = memo(function NextItemCard({
   version: string;
   itemLookup: ItemLookup;
 }) {
-  const name = itemLookup.get(item.itemId)?.name ?? `Item ${item.itemId}`;
+  const name = itemName(itemLookup, item.itemId);
   useAnnounce("Next item: " + name);
   return (
     <div className="next-item-card">
@@ -117,7 +117,7 @@ export const AdaptiveRecommendationCard = memo(function AdaptiveRecommendationCa
     .filter((i) => !currentItems.includes(i.itemId))
     .sort((a, b) => b.deltaVsBaseline - a.deltaVsBaseline);
   const top = candidates[0];
-  useAnnounce(top && "Next item: " + (itemLookup?.get(top.itemId)?.name ?? `Item ${top.itemId}`));
+  useAnnounce(top && "Next item: " + itemName(itemLookup, top.itemId));
   if (!top) return null;
   const [phaseLabel, phaseClass] = phaseBadge(response.gameContext?.gamePhase ?? "");
   const [goldLabel, goldClass] = goldBadge(response.gameContext?.goldState ?? "");

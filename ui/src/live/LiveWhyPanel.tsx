@@ -1,6 +1,6 @@
 import { memo } from "react";
 import { formatGameClock, groupDigits, pct, plusIfPositive, signed1 } from "../lib/format";
-import { filterBuildItems } from "../lib/itemRules";
+import { filterBuildItems, itemName } from "../lib/itemRules";
 import { itemIconUrl } from "../lib/staticData";
 import type { LiveGameState, MlRecommendation } from "../lib/records";
 import type { ItemLookup } from "../lib/types";
@@ -29,7 +29,7 @@ export const LiveWhyPanel = memo(function LiveWhyPanel({
   const completed = new Set(Array.from({ length: Math.min(b, 6) }, (_, i) => i));
   const deviation = !!originalPlan && !!next && !planIds.includes(next.itemId);
   const plannedNext = originalPlan?.recommendations?.[b];
-  const name = (id: number) => itemLookup.get(id)?.name ?? `Item ${id}`;
+  const name = (id: number) => itemName(itemLookup, id);
   useAnnounce(next && "Next item: " + name(next.itemId));
 
   return (

@@ -9,9 +9,9 @@ import { useAnnounce } from "../lib/announce";
 
 export function ThreatDamageProfile({ profile }: { profile: DamageProfile }) {
   const parts = [
-    ["physical", Math.round(profile.physicalRatio * 100), "Physical", "AD ", "legend-physical"],
-    ["magic", Math.round(profile.magicRatio * 100), "Magic", "AP ", "legend-magic"],
-    ["true", Math.round(profile.trueRatio * 100), "True", "True ", "legend-true"],
+    ["physical", Math.round(profile.physicalRatio * 100), "Physical", "AD "],
+    ["magic", Math.round(profile.magicRatio * 100), "Magic", "AP "],
+    ["true", Math.round(profile.trueRatio * 100), "True", "True "],
   ] as const;
   return (
     <div className="damage-profile">
@@ -21,7 +21,7 @@ export function ThreatDamageProfile({ profile }: { profile: DamageProfile }) {
         )}
       </div>
       <div className="damage-legend">
-        {parts.map(([kind, v, , legend, cls]) => (v > 0 ? <span key={kind} className={cls}>{legend + v}%</span> : null))}
+        {parts.map(([kind, v, , legend]) => (v > 0 ? <span key={kind} className={"legend-" + kind}>{legend + v}%</span> : null))}
       </div>
     </div>
   );

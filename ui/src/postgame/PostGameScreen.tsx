@@ -1,8 +1,9 @@
 import { useEffect } from "react";
 import { errorText } from "../bridge";
 import { getLastMatch } from "../lib/commands";
-import { formatGameDuration, kdaText } from "../lib/format";
+import { formatGameDuration, kdaText, pct } from "../lib/format";
 import { adaptationParts, adherenceClass, compareBuilds } from "../lib/postGame";
+import { itemName } from "../lib/itemRules";
 import { getStoredRecommendation } from "../lib/recommendationStorage";
 import { championIconUrl } from "../lib/staticData";
 import type { LastMatch, MlRecommendation } from "../lib/records";
@@ -29,9 +30,9 @@ export function PostGameAnalysis({
   const recommended = (recommendation.recommendations ?? []).map((r) => r.itemId);
   const c = compareBuilds(recommended, match.items ?? []);
   const adaptations = c.deviations.size;
-  const name = (id: number) => itemLookup.get(id)?.name ?? `Item ${id}`;
+  const name = (id: number) => itemName(itemLookup, id);
   const metrics: [string, string, string?][] = [
-    ["Build Adherence", Math.round(c.adherence * 100) + "%", adherenceClass(c.adherence)],
+    ["Build Adherence", pct(c.adherence) + "%", adherenceClass(c.adherence)],
     ["KDA", kdaText(match.kills, match.deaths, match.assists)],
     ["Gold Earned", (match.goldEarned / 1000).toFixed(1) + "k"],
     ["Adaptations", String(adaptations), adaptations <= 2 ? "good" : "ok"],

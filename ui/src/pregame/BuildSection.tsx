@@ -1,6 +1,6 @@
 import { memo, useEffect, useMemo, useState } from "react";
 import { getAllItems, pushItemSet, pushRunePage } from "../lib/commands";
-import { componentTimingLabel, formatConfidence, formatItemStats, groupDigits } from "../lib/format";
+import { componentTimingLabel, formatConfidence, formatPercent, formatItemStats, groupDigits } from "../lib/format";
 import { BASIC_BOOTS_ITEM_ID, COMPONENT_ITEM_NAMES, buildPathEntries } from "../lib/itemRules";
 import { roleLabel } from "../lib/pregameLogic";
 import type { Item, ItemSet, MlRecommendation, RuneRecommendation } from "../lib/records";
@@ -134,7 +134,7 @@ export const BuildSection = memo(function BuildSection({
                     <img className="build-item-icon" src={item.icon} alt={item.name} />
                     <span className="build-item-name">{item.name}</span>
                     {entry.games > 0 && (
-                      <span className="build-item-winrate">{(entry.adjustedWinRate * 100).toFixed(1)}%</span>
+                      <span className="build-item-winrate">{formatPercent(entry.adjustedWinRate)}</span>
                     )}
                   </>
                 ) : (
@@ -147,7 +147,7 @@ export const BuildSection = memo(function BuildSection({
                     <div className="tooltip-stats">{formatItemStats(item.stats)}</div>
                     {entry.games > 0 && (
                       <>
-                        <div className="tooltip-winrate">Win Rate: {(entry.adjustedWinRate * 100).toFixed(1)}%</div>
+                        <div className="tooltip-winrate">Win Rate: {formatPercent(entry.adjustedWinRate)}</div>
                         <div className="tooltip-winrate">Sample: {entry.games} games</div>
                         <div className="tooltip-winrate">Confidence: {formatConfidence(entry.confidenceScore)}</div>
                       </>

@@ -1,6 +1,6 @@
 import type { ChampSelectState } from "../lib/records";
 import type { ChampionInfo, ItemLookup } from "../lib/types";
-import { ENEMY_SLOT_LABELS, ROLE_ORDER, championByKey, roleLabel, teamMembers } from "../lib/pregameLogic";
+import { ROLE_ORDER, championByKey, roleLabel, teamMembers } from "../lib/pregameLogic";
 import { useMode } from "../mode";
 import { DamageProfileBar, GlassPanel, PendingSpinner, ScoreBanner } from "../components/shared";
 import { ChampionSearch, ChampionSlot } from "./ChampionPicks";
@@ -161,7 +161,7 @@ export function PreGameScreen(p: PreGameProps) {
             return (
               <ChampionSearch
                 key={i}
-                label={ENEMY_SLOT_LABELS[i]}
+                label={roleLabel(ROLE_ORDER[i])}
                 compact
                 champions={p.champions}
                 value={enemies[i]}

@@ -1,14 +1,12 @@
 import { memo, useState } from "react";
 import { errorText } from "../bridge";
 import { pushRunePage } from "../lib/commands";
-import { confidenceWord, groupDigits, pct, plusIfPositive, winRateGrade } from "../lib/format";
+import { confidenceLevel, confidenceWord, groupDigits, pct, plusIfPositive, signed1, winRateGrade } from "../lib/format";
 import { KEYSTONE_RUNES, MINOR_RUNES, RUNE_TREES, runeTreeIconUrl, spellIcon, spellName, type RuneInfo } from "../lib/runeData";
 import { perkIconUrl } from "../lib/staticData";
 import type { RuneRecommendation, SummonerSpellRecommendation } from "../lib/records";
 import { cx } from "../lib/classNames";
 import { useAnnounce } from "../lib/announce";
-
-const level = (c: number, medium: number) => (c >= 0.6 ? "high" : c >= medium ? "medium" : "low");
 
 export const RuneRecommendationCard = memo(function RuneRecommendationCard({
   recommendation: r,
@@ -42,7 +40,7 @@ export const RuneRecommendationCard = memo(function RuneRecommendationCard({
             {r.isFallback && <span className="rune-fallback">fallback</span>}
           </div>
           <div className="rune-confidence-bar">
-            <div className={"confidence-fill " + level(r.confidence, 0.3)} style={{ width: r.confidence * 100 + "%" }} />
+            <div className={"confidence-fill " + confidenceLevel(r.confidence, 0.3)} style={{ width: r.confidence * 100 + "%" }} />
           </div>
         </div>
       </div>
@@ -161,7 +159,7 @@ export const SummonerRecommendationCard = memo(function SummonerRecommendationCa
 }) {
   const [a, b] = r.spells.map(spellName);
   const d = r.winRate - r.baseline;
-  const deltaText = (d >= 0 ? "+" : "") + (d * 100).toFixed(1) + "%";
+  const deltaText = signed1(d * 100) + "%";
   const lines = [
     `${a} + ${b}`,
     `Win Rate: ${pct(r.winRate)}% (${deltaText} vs ${pct(r.baseline)}% champ avg)`,
@@ -183,7 +181,7 @@ export const SummonerRecommendationCard = memo(function SummonerRecommendationCa
           {d > 0 && <span className="summoner-delta positive">{plusIfPositive(d)}</span>}
         </div>
         <div className="summoner-confidence-bar">
-          <div className={"confidence-fill " + level(r.confidence, 0.4)} style={{ width: r.confidence * 100 + "%" }} />
+          <div className={"confidence-fill " + confidenceLevel(r.confidence)} style={{ width: r.confidence * 100 + "%" }} />
         </div>
       </div>
     </div>

@@ -1,17 +1,16 @@
 import { Fragment, memo, type ReactNode } from "react";
-import { formatDelta, formatPercent, groupDigits, plusIfPositive, signed1 } from "../lib/format";
-import { getConfidenceLevel } from "../lib/itemRules";
+import { confidenceLevel, formatDelta, formatPercent, groupDigits, plusIfPositive, signed1 } from "../lib/format";
+import { getConfidenceLevel, itemName } from "../lib/itemRules";
 import { KEYSTONE_RUNES, RUNE_TREES, spellName } from "../lib/runeData";
+import { ROLE_ORDER } from "../lib/pregameLogic";
 import { championIconUrl, itemIconUrl } from "../lib/staticData";
 import type { MlRecommendation } from "../lib/records";
 import type { ChampionInfo, ItemLookup } from "../lib/types";
 import { cx } from "../lib/classNames";
 
 const WHY_ROLE_LABELS: Record<string, string> = { TOP: "Top", JUNGLE: "Jungle", MIDDLE: "Mid", BOTTOM: "ADC", UTILITY: "Support" };
-const ENEMY_ROW_ROLES = ["Top", "Jungle", "Mid", "ADC", "Support"];
 
 const grade3 = (f: number) => (f >= 0.52 ? "positive" : f >= 0.48 ? "neutral" : "negative");
-const barLevel = (c: number) => (c >= 0.6 ? "high" : c >= 0.4 ? "medium" : "low");
 
 function Section({ title, children }: { title: string; children: ReactNode }) {
   return (
@@ -85,7 +84,7 @@ export const WhyModePanel = memo(function WhyModePanel({
           </thead>
           <tbody>
             {recs.map((r, i) => {
-              const name = itemLookup.get(r.itemId)?.name ?? `Item ${r.itemId}`;
+              const name = itemName(itemLookup, r.itemId);
               const c = r.confidenceScore;
               return (
                 <Fragment key={i}>
@@ -105,7 +104,7 @@ export const WhyModePanel = memo(function WhyModePanel({
                     </td>
                     <td className="confidence-cell">
                       <div className="confidence-bar-container">
-                        <div className={"confidence-bar-fill " + barLevel(c)} style={{ width: c * 100 + "%" }} />
+                        <div className={"confidence-bar-fill " + confidenceLevel(c)} style={{ width: c * 100 + "%" }} />
                       </div>
                       <span className="confidence-label">{getConfidenceLevel(c).label}</span>
                     </td>
@@ -198,7 +197,7 @@ export const WhyModePanel = memo(function WhyModePanel({
                     <img className="why-enemy-icon" src={championIconUrl(e.id, ddragonVersion)} alt={e.name} />
                     <span className="enemy-name">{e.name}</span>
                   </td>
-                  <td className="role-cell">{ENEMY_ROW_ROLES[i]}</td>
+                  <td className="role-cell">{WHY_ROLE_LABELS[ROLE_ORDER[i]]}</td>
                   <td className="threat-cell">
                     <span className="threat-badge">Mixed</span>
                   </td>
