@@ -31,6 +31,12 @@ const recs = (...ids: number[]) =>
     recommendations: ids.map((itemId) => ({ itemId, winRate: 0.55, adjustedWinRate: 0.48, games: 5, confidenceScore: 0.47, slot: null })),
   }) as MlRecommendation;
 const texts = (c: Element, sel: string) => [...c.querySelectorAll(sel)].map((e) => e.textContent);
+// The Live tab as the app shows it at its `answers`-th answer of a connected game.
+const liveScreen = (state: LiveGameState, answers: number) => (
+  <ModeProvider>
+    <LiveGameScreen state={state} answers={answers} champions={[]} preGameBuild={null} itemLookup={new Map()} />
+  </ModeProvider>
+);
 
 describe("build reference bar", () => {
   it("with a plan: counts owned path items, twice when held twice", () => {
@@ -311,11 +317,7 @@ describe("live screen requests", () => {
       get_threat_analysis: { value: noThreats },
     });
     const state = live({ myChampionId: 21, myPosition: "TOP", enemies: [enemy("A", 1)] });
-    const screen = (answers: number) => (
-      <ModeProvider>
-        <LiveGameScreen state={state} answers={answers} champions={[]} preGameBuild={null} itemLookup={new Map()} />
-      </ModeProvider>
-    );
+    const screen = (answers: number) => liveScreen(state, answers);
     const asked = () =>
       (["get_ml_recommendation", "get_adaptive_recommendation", "get_threat_recommendation", "get_threat_analysis"] as const).map(bridge.count);
     const { rerender } = render(screen(1));
@@ -348,11 +350,7 @@ describe("live screen requests", () => {
       get_threat_analysis: { value: noThreats },
     });
     const state = live({ myChampionId: 21, myPosition: "TOP", enemies: [enemy("A", 1)] });
-    const screen = (answers: number) => (
-      <ModeProvider>
-        <LiveGameScreen state={state} answers={answers} champions={[]} preGameBuild={null} itemLookup={new Map()} />
-      </ModeProvider>
-    );
+    const screen = (answers: number) => liveScreen(state, answers);
     const { container, rerender } = render(screen(0));
     const mounted = recordSpinners(container, ".loading-message");
     const spinner = () => container.querySelector(".next-item-panel .loading-message")?.textContent ?? null;
