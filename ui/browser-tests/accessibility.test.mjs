@@ -1,14 +1,9 @@
 import { after, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { closeBrowser, fx, liveTable, member, openApp, until } from "./harness.mjs";
+import { clientTable, closeBrowser, fx, liveTable, member, openApp, until, withRecommendation } from "./harness.mjs";
 
 after(closeBrowser);
 
-const withRecommendation = (extra = {}) => ({
-  get_ml_recommendation: { value: fx("recommendation.json") },
-  get_all_items: { value: fx("items.json") },
-  ...extra,
-});
 // The recommendation's path; the last two are not in the catalogue.
 const NEW_BUILD = "New build: Infinity Edge, Rapid Firecannon, Berserker's Greaves, Bloodthirster, Item 3036, Item 3033";
 
@@ -77,21 +72,18 @@ describe("names and states", () => {
     const app = await openApp({
       clock: 0,
       paused: true,
-      table: withRecommendation({
-        check_lcu_available: { value: true },
-        connect_to_lcu: { value: { connected: true, summoner_name: "Tester", error: null } },
-        poll_champ_select: {
-          value: {
-            status: "connected",
-            inChampSelect: true,
-            myChampion: member(21, true, "BOTTOM"),
-            myRole: "BOTTOM",
-            allies: [],
-            enemies: [122, 64, 134, 222, 111].map((id) => member(id, true)),
-            phase: "complete",
-          },
+      table: clientTable(
+        {
+          status: "connected",
+          inChampSelect: true,
+          myChampion: member(21, true, "BOTTOM"),
+          myRole: "BOTTOM",
+          allies: [],
+          enemies: [122, 64, 134, 222, 111].map((id) => member(id, true)),
+          phase: "complete",
         },
-      }),
+        withRecommendation(),
+      ),
     });
     await until(async () => (await app.said()).length, "the build said");
     assert.deepEqual(

@@ -1,6 +1,6 @@
 import { after, test } from "node:test";
 import assert from "node:assert/strict";
-import { closeBrowser, fx, liveTable, member, openApp, until } from "./harness.mjs";
+import { clientTable, closeBrowser, fx, liveTable, member, openApp, until, withRecommendation } from "./harness.mjs";
 
 after(closeBrowser);
 
@@ -15,21 +15,15 @@ const SCREENS = [
   { name: "Live tab in a game", table: liveTable(), moving: ["live-indicator", "live-badge"] },
   {
     name: "champion select",
-    table: {
-      check_lcu_available: { value: true },
-      connect_to_lcu: { value: { connected: true, summoner_name: "Tester", error: null } },
-      poll_champ_select: {
-        value: {
-          status: "connected",
-          inChampSelect: true,
-          myChampion: member(21, true, "BOTTOM"),
-          myRole: "BOTTOM",
-          allies: [member(0, false)],
-          enemies: [member(238, false)],
-          phase: "picking",
-        },
-      },
-    },
+    table: clientTable({
+      status: "connected",
+      inChampSelect: true,
+      myChampion: member(21, true, "BOTTOM"),
+      myRole: "BOTTOM",
+      allies: [member(0, false)],
+      enemies: [member(238, false)],
+      phase: "picking",
+    }),
     moving: ["picking"],
   },
 ];
@@ -142,7 +136,7 @@ test("a page that opens without the focus starts held; every tab reaches its ful
 });
 
 test("the rune dialog reaches its full look when opened behind another window or just before", async () => {
-  const app = await openApp({ table: { get_ml_recommendation: { value: fx("recommendation.json") }, get_all_items: { value: fx("items.json") } } });
+  const app = await openApp({ table: withRecommendation() });
   await until(() => app.page.getByRole("button", { name: "Generate" }).isEnabled(), "Generate enabled");
   await app.page.getByRole("button", { name: "Generate" }).click();
   const click = () => app.page.locator(".rune-recommendation").click();

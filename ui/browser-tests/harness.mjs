@@ -158,6 +158,21 @@ export const liveTable = (extra = {}) => ({
   ...extra,
 });
 
+/** Scripted answers of a Pre-Game recommendation with its items; `extra` adds some. */
+export const withRecommendation = (extra = {}) => ({
+  get_ml_recommendation: { value: fx("recommendation.json") },
+  get_all_items: { value: fx("items.json") },
+  ...extra,
+});
+
+/** Scripted answers of a connected League client whose champion select answers `session`; `extra` adds some. */
+export const clientTable = (session, extra = {}) => ({
+  check_lcu_available: { value: true },
+  connect_to_lcu: { value: { connected: true, summoner_name: "Tester", error: null } },
+  poll_champ_select: { value: session },
+  ...extra,
+});
+
 /** A champion-select team member as poll_champ_select answers it. */
 export const member = (championId, isLocked, role = null) => ({ championId, summonerId: championId, isLocked, role });
 

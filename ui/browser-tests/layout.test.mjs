@@ -1,6 +1,6 @@
 import { after, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { closeBrowser, fx, openApp, text, until } from "./harness.mjs";
+import { clientTable, closeBrowser, fx, openApp, text, until } from "./harness.mjs";
 
 after(closeBrowser);
 
@@ -219,11 +219,7 @@ describe("layout", () => {
     const session = fx("champ-select-ban-pick.json");
     const client = await openApp({
       champions: "champions-169.json",
-      table: {
-        check_lcu_available: { value: true },
-        connect_to_lcu: { value: { connected: true, summoner_name: "Tester", error: null } },
-        poll_champ_select: { value: session },
-      },
+      table: clientTable(session),
     });
     await ownSlotReads(client.page, "Picking...", "client");
     for (const [key, name] of LONG) {

@@ -1,15 +1,10 @@
 import { after, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { inflateSync } from "node:zlib";
-import { closeBrowser, fx, member, openApp, text, until } from "./harness.mjs";
+import { clientTable, closeBrowser, fx, member, openApp, text, until, withRecommendation } from "./harness.mjs";
 
 after(closeBrowser);
 
-const withRecommendation = (extra = {}) => ({
-  get_ml_recommendation: { value: fx("recommendation.json") },
-  get_all_items: { value: fx("items.json") },
-  ...extra,
-});
 
 describe("start-up", () => {
   test("asks the client check first, then the live check, data status and items", async () => {
@@ -456,12 +451,7 @@ describe("League-client mode", () => {
     const app = await openApp({
       clock: 0,
       paused: true,
-      table: {
-        check_lcu_available: { value: true },
-        connect_to_lcu: { value: { connected: true, summoner_name: "Tester", error: null } },
-        poll_champ_select: { value: select("finalizing", [member(122, true, "TOP"), member(238, false)]) },
-        ...withRecommendation(),
-      },
+      table: clientTable(select("finalizing", [member(122, true, "TOP"), member(238, false)]), withRecommendation()),
     });
     await until(() => app.page.locator(".champ-select-tracker").count(), "tracker");
     assert.equal(await text(app.page, ".status-badge"), "LCU Connected");
@@ -496,11 +486,7 @@ describe("League-client mode", () => {
   test("the user's choice of Manual Mode is kept", async () => {
     const app = await openApp({
       clock: 0,
-      table: {
-        check_lcu_available: { value: true },
-        connect_to_lcu: { value: { connected: true, summoner_name: "Tester", error: null } },
-        poll_champ_select: { value: { status: "not_in_champ_select", inChampSelect: false, myChampion: null, myRole: null, allies: [], enemies: [], phase: "none" } },
-      },
+      table: clientTable({ status: "not_in_champ_select", inChampSelect: false, myChampion: null, myRole: null, allies: [], enemies: [], phase: "none" }),
     });
     await until(() => app.page.locator(".waiting-message").count(), "waiting for champion select");
     assert.equal(await text(app.page, ".waiting-message .help-text"), "Not detecting your lobby? Try Manual Mode or restart Korvane.");

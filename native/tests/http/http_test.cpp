@@ -338,13 +338,20 @@ TEST(http_client, AClientAndItsCopiesShareTheirIdleConnection) {
 TEST(http_client, ACopysNewConnectionResumesTheClientsTlsSession) {
   FakeHttpsServer srv(CertKind::Trusted, test::ServerTls::Default, {.keep_alive = 60s});
   srv.on("GET", "/a", Reply::json("[]"));
-  srv.on("GET", "/slow", Reply::json("[]").after(1500ms));
+  // The slow answer waits for the copy's request, however long the machine takes to send it.
+  std::promise<void> copy_answered;
+  std::shared_future<void> copy_done = copy_answered.get_future().share();
+  srv.on("GET", "/slow", [copy_done](const test::RecordedRequest&) {
+    copy_done.wait_for(30s);
+    return Reply::json("[]");
+  });
   const Client client = trusting_client();
   const Client copy = client;
   ASSERT_TRUE(client.get(srv.url("/a")));
   auto busy = std::async(std::launch::async, [&] { return client.get(srv.url("/slow")); });
   while (srv.request_count() < 2) std::this_thread::sleep_for(1ms);
   auto r = copy.get(srv.url("/a"));
+  copy_answered.set_value();
   ASSERT_TRUE(r) << r.error().detail;
   ASSERT_TRUE(trusting_client().get(srv.url("/a")));
   ASSERT_TRUE(busy.get());
