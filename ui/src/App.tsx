@@ -58,21 +58,10 @@ export function App() {
     );
   }, [runDataStatus]);
 
-  // Loaded at start-up and after each sync; an older load answering late never replaces a newer one's items:
-  // its answer is the lookup on show.
-  const itemLoads = useRef({ issued: 0, shown: 0, lookup: new Map<number, Item>() });
+  // Loaded at start-up and after each sync.
   const loadItems = useCallback(() => {
-    const load = ++itemLoads.current.issued;
     runItems(
-      async () => {
-        const items = await getAllItems();
-        const loads = itemLoads.current;
-        if (load >= loads.shown) {
-          loads.shown = load;
-          loads.lookup = new Map(items.map((i) => [i.id, i]));
-        }
-        return loads.lookup;
-      },
+      async () => new Map((await getAllItems()).map((i) => [i.id, i])),
       (err) => console.error("Failed to load items:", err),
     );
   }, [runItems]);

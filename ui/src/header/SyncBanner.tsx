@@ -1,21 +1,24 @@
 import { useState } from "react";
 import { syncItemsMeraki } from "../lib/commands";
 import { errorText } from "../bridge";
-import { useAnnounce } from "../lib/announce";
+import { announce } from "../lib/announce";
 
 export function SyncBanner({ onSyncComplete }: { onSyncComplete: () => void }) {
   const [syncing, setSyncing] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  useAnnounce(error && "Sync failed: " + error);
 
+  // While it works the button refuses a press but keeps the focus; each failure is said, also a repeated one.
   const sync = async () => {
+    if (syncing) return;
     setSyncing(true);
     setError(null);
     try {
       await syncItemsMeraki();
       onSyncComplete();
     } catch (err) {
-      setError(errorText(err));
+      const text = errorText(err);
+      setError(text);
+      announce("Sync failed: " + text);
     } finally {
       setSyncing(false);
     }
@@ -25,7 +28,7 @@ export function SyncBanner({ onSyncComplete }: { onSyncComplete: () => void }) {
     <div className="sync-banner">
       <span className="sync-banner-icon">⚠️</span>
       <span className="sync-banner-text">{error === null ? "No items loaded" : "Sync failed: " + error}</span>
-      <button className="sync-banner-btn" disabled={syncing} onClick={sync}>
+      <button className="sync-banner-btn" aria-disabled={syncing} onClick={sync}>
         {syncing ? "Syncing..." : "Sync Items"}
       </button>
     </div>

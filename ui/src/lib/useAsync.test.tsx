@@ -80,6 +80,30 @@ describe("useAsync", () => {
     await answer({ items: [2] });
   });
 
+  it("the newest call wins: an older outcome arriving later is dropped, and busy lasts until the newest call ends", async () => {
+    const { hook } = counted();
+    const now = () => [hook.result.current.value, hook.result.current.error, hook.result.current.busy.get()];
+    const ended: (Value | undefined)[] = [];
+    const start = (i: number, call: () => Promise<Value>) =>
+      act(() => void hook.result.current.run(call).then((v) => (ended[i] = v)));
+    const [a, b, c, d, e] = [held<Value>(), held<Value>(), held<Value>(), held<Value>(), held<Value>()];
+    start(0, () => a.call().then(() => Promise.reject(new Error("old"))));
+    start(1, b.call);
+    start(2, c.call);
+    await b.answer({ items: [2] });
+    expect(now()).toEqual([{ items: [2] }, null, true]);
+    await a.answer(null); // fails, older than the answer on show
+    expect(now()).toEqual([{ items: [2] }, null, true]);
+    await c.answer({ items: [3] });
+    expect(now()).toEqual([{ items: [3] }, null, false]);
+    start(3, d.call);
+    start(4, e.call);
+    await e.answer({ items: [5] });
+    await d.answer({ items: [4] });
+    expect(now()).toEqual([{ items: [5] }, null, false]);
+    expect(ended).toEqual([undefined, { items: [2] }, { items: [3] }, undefined, { items: [5] }]);
+  });
+
   it.each([
     [{ a: [1, { b: null }] }, { a: [1, { b: null }] }, true],
     [{ a: 1, b: 2 }, { b: 2, a: 1 }, true],

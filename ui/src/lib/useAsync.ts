@@ -37,10 +37,11 @@ const showError = (err: unknown) => ({ error: errorText(err) });
 
 /**
  * `run(call)` turns `busy` on and clears the error; the answer becomes the value (an equal one keeps it),
- * a failure what `onFailure` makes of it (by default its text as the error), and either turns `busy` off.
- * `busy` is a flag: only the components that read it render when it changes. Answers that arrive after
- * unmount are dropped; `run` then resolves with undefined, as it does on a failure, and otherwise with the
- * answer. `run` and `reset` keep their identity.
+ * a failure what `onFailure` makes of it (by default its text as the error). The newest call wins: an
+ * answer or failure of a call older than the one on show is dropped, and `busy` turns off only when the
+ * newest call ends. `busy` is a flag: only the components that read it render when it changes. `run`
+ * resolves with the answer, and with undefined for a failure, a dropped answer or an answer after unmount.
+ * `run` and `reset` keep their identity.
  */
 export function useAsync<T>(initial: T, { busy: startsBusy = false } = {}) {
   const [value, keep] = useKept(initial);
@@ -55,25 +56,33 @@ export function useAsync<T>(initial: T, { busy: startsBusy = false } = {}) {
     };
   }, []);
 
+  // Calls are numbered; `shown` is the number of the call whose outcome is on show.
+  const calls = useRef({ issued: 0, shown: 0 });
   const run = useCallback(
     async (call: () => Promise<T>, onFailure: OnFailure<T> = showError): Promise<T | undefined> => {
+      const n = ++calls.current.issued;
       busy.set(true);
       setError(null);
+      // Whether this call's outcome may be shown: nothing newer is on show and the component is mounted.
+      const wins = () => {
+        if (!live.current || n < calls.current.shown) return false;
+        calls.current.shown = n;
+        return true;
+      };
       try {
         const answer = await call();
-        if (!live.current) return undefined;
+        if (!wins()) return undefined;
         keep(answer);
         return answer;
       } catch (err) {
         const left = onFailure(err);
-        if (live.current && left) {
+        if (wins() && left) {
           if ("value" in left) keep(left.value as T);
           if ("error" in left) setError(left.error ?? null);
         }
         return undefined;
       } finally {
-        // The first call that ends turns it off, as a plain flag.
-        busy.set(false);
+        if (n === calls.current.issued) busy.set(false);
       }
     },
     [busy, keep, setError],

@@ -71,15 +71,18 @@ export const NextItemCard = memo(function NextItemCard({
   byGold,
   version,
   itemLookup,
+  quiet = false,
 }: {
   item: ItemRecommendation;
   myGold: number;
   byGold: EnemyState[];
   version: string;
   itemLookup: ItemLookup;
+  /** Says nothing: the adaptive card may replace this card at once. */
+  quiet?: boolean;
 }) {
   const name = itemName(itemLookup, item.itemId);
-  useAnnounce("Next item: " + name);
+  useAnnounce(!quiet && "Next item: " + name);
   return (
     <div className="next-item-card">
       <h3>NEXT ITEM</h3>

@@ -40,6 +40,8 @@ export function LiveGameScreen({
   const { value: mlResult, busy: mlBusy, error: mlError, run: runMl } = useAsync<MlRecommendation | null>(null);
   const { value: adaptiveAvailable, run: runAdaptiveCheck } = useAsync<boolean | null>(null);
   const { value: adaptive, busy: adaptiveBusy, run: runAdaptive } = useAsync<AdaptiveRecommendation | null>(null);
+  // Until the adaptive model has answered once, the model's card may be replaced at once: it keeps quiet.
+  const [adaptiveAnswered, setAdaptiveAnswered] = useState(false);
   const { value: threatAvailable, run: runThreatCheck } = useAsync<boolean | null>(null);
   const { value: threatRec, run: runThreat } = useAsync<ThreatRecommendation | null>(null);
   // Read by the spinner alone: the requests in flight render nothing else.
@@ -81,7 +83,7 @@ export function LiveGameScreen({
         console.error("Adaptive ML error:", err);
         return { value: null };
       },
-    );
+    ).then(() => setAdaptiveAnswered(true));
   }, [adaptiveAvailable, state, answers, myChampionId, hasEnemies, runAdaptive]);
 
   // Asked again at each poll answer; reads the rest as it is then.
@@ -156,7 +158,14 @@ export function LiveGameScreen({
                   />
                 )}
                 {!adaptive && nextItem && (
-                  <NextItemCard item={nextItem} myGold={myGold} byGold={byGold} version={version} itemLookup={itemLookup} />
+                  <NextItemCard
+                    item={nextItem}
+                    myGold={myGold}
+                    byGold={byGold}
+                    version={version}
+                    itemLookup={itemLookup}
+                    quiet={adaptiveAvailable === null || (adaptiveAvailable && !adaptiveAnswered)}
+                  />
                 )}
                 {threatRec && <ThreatRecommendationCard recommendation={threatRec} primaryThreatName={richest?.championName ?? ""} />}
                 {mlResult?.situational && <SituationalAdviceCard advice={mlResult.situational} ddragonVersion={version} />}

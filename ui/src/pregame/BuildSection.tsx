@@ -7,7 +7,8 @@ import type { Item, ItemSet, MlRecommendation, RuneRecommendation } from "../lib
 import { type AsyncCall, useAsync } from "../lib/useAsync";
 import { useFlag } from "../lib/flag";
 import { cx } from "../lib/classNames";
-import { announce, useAnnounce } from "../lib/announce";
+import { announce } from "../lib/announce";
+import { errorText } from "../bridge";
 
 export function SubComponentChip({ slot, itemId, items }: { slot: number; itemId: number; items: Map<number, Item> }) {
   const item = items.get(itemId);
@@ -29,22 +30,54 @@ function itemSetFor(rec: MlRecommendation): ItemSet {
   };
 }
 
-// An import into the League client: its value is whether it is done.
-function startWrite(write: AsyncCall<boolean>, call: () => Promise<unknown>, onDone?: () => void) {
-  write.reset(false);
-  write
-    .run(async () => {
-      await call();
-      return true;
-    })
-    .then((done) => {
-      if (!done) return;
-      announce("Imported!");
-      onDone?.();
-    });
+/**
+ * An import into the League client; `write`'s value is whether it is done. While it works and once done the
+ * button refuses a press but keeps the focus (aria-disabled). It says the outcome of each press.
+ */
+function ImportButton({
+  write,
+  kind,
+  title,
+  label,
+  call,
+  onDone,
+}: {
+  write: AsyncCall<boolean>;
+  kind: "items" | "runes";
+  title: string;
+  label: string;
+  call: () => Promise<unknown>;
+  onDone?: () => void;
+}) {
+  const busy = useFlag(write.busy);
+  const done = write.value;
+  const press = () => {
+    if (busy || done) return;
+    write.reset(false);
+    write
+      .run(
+        async () => {
+          await call();
+          return true;
+        },
+        (err) => {
+          const text = errorText(err);
+          announce(text);
+          return { error: text };
+        },
+      )
+      .then((ok) => {
+        if (!ok) return;
+        announce("Imported!");
+        onDone?.();
+      });
+  };
+  return (
+    <button className={cx("import-btn", kind, done && "success")} title={title} aria-disabled={busy || done} onClick={press}>
+      {busy ? "Importing..." : done ? "Imported!" : label}
+    </button>
+  );
 }
-
-const importLabel = (busy: boolean, done: boolean, idleText: string) => (busy ? "Importing..." : done ? "Imported!" : idleText);
 
 export const BuildSection = memo(function BuildSection({
   recommendation,
@@ -61,11 +94,7 @@ export const BuildSection = memo(function BuildSection({
   const runeWrite = useAsync(false);
   const { reset: resetItems } = itemWrite;
   const { reset: resetRunes } = runeWrite;
-  const importingItems = useFlag(itemWrite.busy);
-  const importingRunes = useFlag(runeWrite.busy);
   const path = useMemo(() => buildPathEntries(recommendation), [recommendation]);
-  useAnnounce(itemWrite.error);
-  useAnnounce(runeWrite.error);
 
   useEffect(() => {
     loadItems(
@@ -80,40 +109,34 @@ export const BuildSection = memo(function BuildSection({
     resetRunes(false);
   }, [recommendation, resetItems, resetRunes]);
 
-  const importItems = () => startWrite(itemWrite, () => pushItemSet({ itemSet: itemSetFor(recommendation) }), onImportSuccess);
-  const importRunes = () =>
-    runeRecommendation &&
-    startWrite(runeWrite, () =>
-      pushRunePage({
-        name: "Korvane Runes",
-        primaryStyle: runeRecommendation.primaryStyle,
-        secondaryStyle: runeRecommendation.secondaryStyle,
-        selections: runeRecommendation.selections,
-      }),
-    );
-
   return (
     <div className="build-section">
       <div className="build-section-header">
         <span className="build-section-title">Recommended Build</span>
         <div className="import-btn-group">
-          <button
-            className={cx("import-btn items", itemWrite.value && "success")}
+          <ImportButton
+            write={itemWrite}
+            kind="items"
             title="Import item set to League Client"
-            disabled={importingItems || itemWrite.value}
-            onClick={importItems}
-          >
-            {importLabel(importingItems, itemWrite.value, "Import Items")}
-          </button>
+            label="Import Items"
+            call={() => pushItemSet({ itemSet: itemSetFor(recommendation) })}
+            onDone={onImportSuccess}
+          />
           {runeRecommendation && (
-            <button
-              className={cx("import-btn runes", runeWrite.value && "success")}
+            <ImportButton
+              write={runeWrite}
+              kind="runes"
               title="Import rune page to League Client"
-              disabled={importingRunes || runeWrite.value}
-              onClick={importRunes}
-            >
-              {importLabel(importingRunes, runeWrite.value, "Import Runes")}
-            </button>
+              label="Import Runes"
+              call={() =>
+                pushRunePage({
+                  name: "Korvane Runes",
+                  primaryStyle: runeRecommendation.primaryStyle,
+                  secondaryStyle: runeRecommendation.secondaryStyle,
+                  selections: runeRecommendation.selections,
+                })
+              }
+            />
           )}
         </div>
       </div>

@@ -3,6 +3,7 @@ import type { ChampionInfo } from "../lib/types";
 import { pickerOptions } from "../lib/pregameLogic";
 import { championIconUrl, championImageName } from "../lib/staticData";
 import { cx } from "../lib/classNames";
+import { announce } from "../lib/announce";
 
 export function ChampionSearch({
   label,
@@ -53,6 +54,10 @@ export function ChampionSearch({
   const noMatch = open && !value && !!query && !options.length;
   const active = moved !== null && moved < options.length ? moved : best;
   const optionId = (i: number) => id + i;
+  // Said each time it appears; it also describes the input while shown.
+  useEffect(() => {
+    if (noMatch) announce("No champion matches");
+  }, [noMatch]);
   const show = (on: boolean) => {
     setOpen(on);
     setMoved(null);
@@ -138,6 +143,7 @@ export function ChampionSearch({
           aria-autocomplete="list"
           aria-expanded={listShown}
           aria-controls={id}
+          aria-describedby={noMatch ? id + "none" : undefined}
           aria-activedescendant={listShown && active >= 0 ? optionId(active) : undefined}
           onChange={(e) => {
             setQuery(e.target.value);
@@ -169,7 +175,9 @@ export function ChampionSearch({
       )}
       {noMatch && (
         <div className="champion-select-dropdown">
-          <div className="champion-select-none">No champion matches</div>
+          <div className="champion-select-none" id={id + "none"}>
+            No champion matches
+          </div>
         </div>
       )}
     </div>

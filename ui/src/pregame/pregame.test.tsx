@@ -225,15 +225,20 @@ describe("Why-mode panel", () => {
 });
 
 describe("build section imports", () => {
-  it("reads Importing... and holds the button while the write runs, then Imported!", async () => {
+  it("reads Importing... and refuses a press while the write runs and once done, keeping the focus", async () => {
     let done: (v: null) => void = () => {};
-    fakeBridge({ get_all_items: { value: [] }, push_item_set: () => new Promise<null>((r) => (done = r)) });
+    const bridge = fakeBridge({ get_all_items: { value: [] }, push_item_set: () => new Promise<null>((r) => (done = r)) });
     const rec = { role: "BOTTOM", championId: 21, recommendations: [] } as unknown as MlRecommendation;
     render(<BuildSection recommendation={rec} runeRecommendation={null} />);
     await act(async () => {});
-    await act(async () => fireEvent.click(screen.getByText("Import Items")));
-    expect((screen.getByText("Importing...") as HTMLButtonElement).disabled).toBe(true);
-    await act(async () => done(null));
-    expect((screen.getByText("Imported!") as HTMLButtonElement).disabled).toBe(true);
+    const button = screen.getByRole("button", { name: "Import Items" });
+    button.focus();
+    await act(async () => fireEvent.click(button));
+    for (const label of ["Importing...", "Imported!"]) {
+      expect([button.textContent, button.getAttribute("aria-disabled"), document.activeElement]).toEqual([label, "true", button]);
+      await act(async () => fireEvent.click(button));
+      expect(bridge.count("push_item_set")).toBe(1);
+      await act(async () => done(null));
+    }
   });
 });
