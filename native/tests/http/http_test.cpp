@@ -5,7 +5,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -292,7 +291,9 @@ TEST(http_client, AProxysConnectAnswerIsNotTheResponseHead) {
 
 // Sixteen threads on a client and its copies against a peer that closes every
 // connection after one answer: each request makes a new connection, which looks up
-// the TLS session cache that all of them share, and stores the session it gets.
+// the TLS session cache that all of them share and stores the session it gets, from
+// several threads at once (for the ThreadSanitizer pass). Each handle would resume its
+// own sessions without the share: ACopysNewConnectionResumesTheClientsTlsSession shows it.
 TEST(http_client, OneClientServesSeveralThreadsAtOnce) {
   FakeHttpsServer srv(CertKind::Trusted, test::ServerTls::Default, {.requests_per_connection = 1});
   srv.on("GET", "/a", Reply::json("[\"a\"]"));
@@ -310,10 +311,7 @@ TEST(http_client, OneClientServesSeveralThreadsAtOnce) {
   }
   for (auto& t : threads) t.join();
   EXPECT_EQ(ok.load(), kThreads * kEach);
-  const auto reqs = srv.requests();
-  ASSERT_EQ(reqs.size(), size_t{kThreads * kEach});
-  const auto resumed = std::count_if(reqs.begin(), reqs.end(), [](const auto& r) { return r.resumed_session; });
-  EXPECT_GT(resumed, 0);  // about 98% on a quiet machine
+  EXPECT_EQ(srv.request_count(), size_t{kThreads * kEach});
 }
 
 TEST(http_client, AClientAndItsCopiesShareTheirIdleConnection) {
