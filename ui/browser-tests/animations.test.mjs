@@ -26,8 +26,34 @@ const SCREENS = [
     }),
     moving: ["picking"],
   },
+  {
+    name: "Live tab's why panel",
+    table: liveTable(),
+    open: async (page) => {
+      await until(() => page.locator(".next-item-card").count(), "the next item");
+      await page.getByRole("button", { name: "Why" }).click();
+    },
+    moving: ["live-indicator", "current"],
+  },
 ];
-
+// Per class, the elements its endless animation is on, the property the animation moves and its value without it.
+const RESTING = {
+  picking: [
+    [".champion-slot.picking.empty", "opacity", "0.5"],
+    [".champion-slot.picking:not(.empty)", "opacity", "1"],
+  ],
+  "live-indicator": [[".live-indicator", "opacity", "1"]],
+  "live-badge": [[".live-badge", "opacity", "1"]],
+  "spinner-ring": [[".spinner-ring", "transform", "none"]],
+  current: [[".build-slot.current", "boxShadow", "none"]],
+};
+/** Each element of the classes' endless animations as [selector, the value of the property moved, its resting value]. */
+const looks = (page, classes) =>
+  page.evaluate(
+    (entries) => entries.flatMap(([sel, prop, rest]) => [...document.querySelectorAll(sel)].map((e) => [sel, getComputedStyle(e)[prop], rest])),
+    classes.flatMap((c) => RESTING[c]),
+  );
+const atRest = ([, value, rest]) => value === rest;
 /** Asserts that each class has an endless animation and that every endless animation of the page is in `state`. */
 async function endlessAre(page, classes, state, what) {
   const all = await page.evaluate(() =>
@@ -57,33 +83,73 @@ const setFocus = (page, focused) =>
     window.dispatchEvent(new Event(f ? "focus" : "blur"));
   }, focused);
 
-test("an inactive window and reduced motion hold every endless animation; the active one runs them again", async () => {
+test("an inactive window holds every endless animation mid-cycle and the active one runs it on; reduced motion shows the resting look", async () => {
   for (const screen of SCREENS) {
     const app = await openApp({ table: screen.table });
-    await screen.open?.(app.page);
-    for (const cls of screen.moving) await until(() => app.page.locator("." + cls).count(), `${cls} on ${screen.name}`);
-    await endlessAre(app.page, screen.moving, "running", screen.name);
-    await setFocus(app.page, false);
-    await endlessAre(app.page, screen.moving, "paused", `${screen.name}, inactive`);
-    await setFocus(app.page, true);
-    await endlessAre(app.page, screen.moving, "running", `${screen.name}, active again`);
-    await app.page.emulateMedia({ reducedMotion: "reduce" });
-    await endlessAre(app.page, screen.moving, "paused", `${screen.name}, reduced motion`);
-    await app.page.emulateMedia({ reducedMotion: "no-preference" });
-    await endlessAre(app.page, screen.moving, "running", `${screen.name}, motion again`);
+    const { page } = app;
+    await screen.open?.(page);
+    for (const cls of screen.moving) await until(() => page.locator("." + cls).count(), `${cls} on ${screen.name}`);
+    await endlessAre(page, screen.moving, "running", screen.name);
+    // The focus goes with every endless animation half-way through a cycle, kept in `held`.
+    await page.evaluate(() => {
+      window.held = document.getAnimations().filter((a) => a.effect.getTiming().iterations === Infinity);
+      for (const a of window.held) {
+        const { delay, duration } = a.effect.getTiming();
+        a.currentTime = delay + duration / 2;
+      }
+      document.hasFocus = () => false;
+      window.dispatchEvent(new Event("blur"));
+    });
+    await endlessAre(page, screen.moving, "paused", `${screen.name}, inactive`);
+    // A pause takes hold once the animation is ready.
+    await page.evaluate(() => Promise.all(window.held.map((a) => a.ready)));
+    const held = await looks(page, screen.moving);
+    assert.deepEqual(held.filter(atRest), [], `${screen.name}, held mid-cycle`);
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    assert.deepEqual(await looks(page, screen.moving), held, `${screen.name}, still held`);
+    await setFocus(page, true);
+    await endlessAre(page, screen.moving, "running", `${screen.name}, active again`);
+    const restarted = await page.evaluate(() =>
+      document.getAnimations().filter((a) => {
+        const { iterations, delay, duration } = a.effect.getTiming();
+        return iterations === Infinity && !(window.held.includes(a) && a.currentTime >= delay + duration / 2);
+      }).length,
+    );
+    assert.equal(restarted, 0, `${screen.name}: the endless animations go on from where they were held`);
+
+    await page.emulateMedia({ reducedMotion: "reduce" });
+    for (const focused of [true, false]) {
+      await setFocus(page, focused);
+      const what = `${screen.name}, reduced motion${focused ? "" : ", inactive"}`;
+      // The slots' transitions take them from where the pulse left them to their own opacity.
+      await until(
+        () => page.evaluate(() => document.getAnimations().every((a) => a.effect.getTiming().iterations === Infinity || a.playState === "finished")),
+        `${what}: the transitions' end`,
+      );
+      const endless = await page.evaluate(() => document.getAnimations().filter((a) => a.effect.getTiming().iterations === Infinity).length);
+      assert.equal(endless, 0, `${what}: endless animations`);
+      assert.deepEqual((await looks(page, screen.moving)).filter((look) => !atRest(look)), [], `${what}: not at rest`);
+    }
+    await setFocus(page, true);
+    await page.emulateMedia({ reducedMotion: "no-preference" });
+    await endlessAre(page, screen.moving, "running", `${screen.name}, motion again`);
     assert.deepEqual(app.errors, []);
     await app.close();
   }
 });
 
-test("every endless animation of the style sheet takes its play state from --endless", async () => {
+test("every endless animation of the style sheet takes its play state from --endless and its name from --endless-name", async () => {
   const app = await openApp();
-  const endless = await app.page.evaluate(() => {
+  const { endless, keyframes } = await app.page.evaluate(() => {
     // The style rules, those inside media queries and other group rules among them.
     const rules = (list) => [...list].flatMap((r) => [r, ...(r.cssRules ? rules(r.cssRules) : [])]);
-    return rules([...document.styleSheets].flatMap((s) => [...s.cssRules]))
-      .filter((r) => r instanceof CSSStyleRule && r.style.animationIterationCount.split(",").some((n) => n.trim() === "infinite"))
-      .map((r) => [r.selectorText, r.style.animationPlayState]);
+    const all = rules([...document.styleSheets].flatMap((s) => [...s.cssRules]));
+    return {
+      endless: all
+        .filter((r) => r instanceof CSSStyleRule && r.style.animationIterationCount.split(",").some((n) => n.trim() === "infinite"))
+        .map((r) => [r.selectorText, r.style.animationPlayState, r.style.animationName]),
+      keyframes: all.filter((r) => r instanceof CSSKeyframesRule).map((r) => r.name),
+    };
   });
   for (const cls of ["live-indicator", "live-badge", "spinner-ring", "picking", "current"])
     assert.ok(endless.some(([sel]) => sel.includes("." + cls)), `an endless rule for ${cls}`);
@@ -91,6 +157,12 @@ test("every endless animation of the style sheet takes its play state from --end
     endless.filter(([, state]) => state !== "var(--endless)"),
     [],
     "endless rules with a play state of their own",
+  );
+  // Under reduced motion --endless-name is none; otherwise the fallback names the keyframes.
+  assert.deepEqual(
+    endless.filter(([, , name]) => !keyframes.includes(/^var\(--endless-name, ([\w-]+)\)$/.exec(name)?.[1])),
+    [],
+    "endless rules whose name is not var(--endless-name, <their keyframes>)",
   );
   await app.close();
 });
@@ -170,7 +242,7 @@ test("where nothing composites, the pulses move in steps of 0.1 and 1/15 of opac
     await screen.open?.(app.page);
     for (const cls of screen.moving) await until(() => app.page.locator("." + cls).count(), `${cls} on ${screen.name}`);
     await app.page.evaluate(() => document.documentElement.classList.add("no-compositing"));
-    for (const cls of screen.moving) {
+    for (const cls of screen.moving.filter((c) => c in STEPS)) {
       // One cycle of the class's first endless animation, sampled at 1,200 moments.
       const { levels, changes } = await app.page.evaluate((c) => {
         const a = document.getAnimations().find((x) => x.effect.getTiming().iterations === Infinity && x.effect.target.classList.contains(c));
