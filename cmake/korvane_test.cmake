@@ -1,8 +1,10 @@
 include(GoogleTest)
-# korvane_add_test(<module> [DEPS <targets>...] [LABELS <labels>...])
-# Builds test_<module> from native/tests/<module>/*.cpp.
+# korvane_add_test(<module> [DEPS <targets>...] [LABELS <labels>...] [TSAN <gtest patterns>...])
+# Builds test_<module> from native/tests/<module>/*.cpp. Its tests get LABELS (unit by
+# default); those matching one of the TSAN patterns (* for all, dispatcher.* for a
+# suite) also get tsan, the label of the ThreadSanitizer pass of scripts/test.
 function(korvane_add_test module)
-  cmake_parse_arguments(T "" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "" "DEPS;LABELS;TSAN" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${KORVANE_TESTS_DIR}/${module}/*.cpp)
   if(NOT srcs)
     return()
@@ -14,7 +16,34 @@ function(korvane_add_test module)
   if(NOT T_LABELS)
     set(T_LABELS unit)
   endif()
-  gtest_discover_tests(test_${tname}
-    PROPERTIES TIMEOUT 120 LABELS "${T_LABELS}"
-    DISCOVERY_TIMEOUT 60)
+  # One discovery for the tsan tests, one for the rest. gtest_discover_tests splits a
+  # list in PROPERTIES at each ';', so a script that CTest reads after the discovered
+  # tests gives them their labels.
+  list(JOIN T_TSAN ":" tsan_filter)
+  set(script "")
+  foreach(part TSAN REST)
+    if(part STREQUAL "TSAN")
+      if(NOT tsan_filter)
+        continue()
+      endif()
+      set(filter "${tsan_filter}")
+      set(labels "${T_LABELS};tsan")
+    else()
+      if(tsan_filter STREQUAL "*")
+        continue()
+      endif()
+      set(filter "")
+      if(tsan_filter)
+        set(filter "-${tsan_filter}")
+      endif()
+      set(labels "${T_LABELS}")
+    endif()
+    set(names test_${tname}_${part})
+    gtest_discover_tests(test_${tname} TEST_FILTER "${filter}" TEST_LIST ${names}
+                         PROPERTIES TIMEOUT 120 DISCOVERY_TIMEOUT 60)
+    string(APPEND script "if(${names})\n  set_tests_properties(\${${names}} PROPERTIES LABELS \"${labels}\")\nendif()\n")
+  endforeach()
+  set(labels_script ${CMAKE_CURRENT_BINARY_DIR}/test_${tname}_labels.cmake)
+  file(WRITE ${labels_script} "${script}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_script})
 endfunction()
