@@ -56,7 +56,7 @@ describe("the buttons that write keep the focus", () => {
     await app.close();
   });
 
-  test("Sync Items: held while it works, the focus stays; each failure is said, a repeat too", async () => {
+  test("Sync Items: held while it works, the focus stays, then goes to the tab when the banner goes; each failure is said, a repeat too", async () => {
     const failed = { error: "HTTP request failed: error sending request" };
     const app = await openApp({
       table: { get_data_status: { value: { item_count: 0, ddragon_version: null } }, sync_items_meraki: [failed, failed, { hold: true }] },
@@ -72,6 +72,11 @@ describe("the buttons that write keep the focus", () => {
     assert.equal(await focused(page), "Syncing...");
     await page.keyboard.press("Enter");
     assert.equal((await app.calls("sync_items_meraki")).length, 3);
+    // Done, the banner goes; the focus goes to the tab on show.
+    await app.script({ get_data_status: { value: { item_count: 310, ddragon_version: "15.1.1" } } });
+    await app.release("sync_items_meraki", { value: 310 });
+    await until(async () => (await page.locator(".sync-banner").count()) === 0, "banner gone");
+    assert.equal(await page.evaluate(() => document.activeElement?.id), "tab-pregame");
     await app.close();
   });
 });
