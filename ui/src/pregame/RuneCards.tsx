@@ -1,4 +1,4 @@
-import { memo, useState } from "react";
+import { memo, useId, useLayoutEffect, useRef, useState } from "react";
 import { errorText } from "../bridge";
 import { pushRunePage } from "../lib/commands";
 import { confidenceLevel, confidenceWord, groupDigits, pct, plusIfPositive, signed1, winRateGrade } from "../lib/format";
@@ -6,7 +6,6 @@ import { KEYSTONE_RUNES, MINOR_RUNES, RUNE_TREES, runeTreeIconUrl, spellIcon, sp
 import { perkIconUrl } from "../lib/staticData";
 import type { RuneRecommendation, SummonerSpellRecommendation } from "../lib/records";
 import { cx } from "../lib/classNames";
-import { useAnnounce } from "../lib/announce";
 
 export const RuneRecommendationCard = memo(function RuneRecommendationCard({
   recommendation: r,
@@ -22,28 +21,34 @@ export const RuneRecommendationCard = memo(function RuneRecommendationCard({
   const w = pct(r.winRate);
   return (
     <>
-      <div className="rune-recommendation" title={`${name} - Click for details`} onClick={() => setOpen(true)}>
-        <div className="rune-keystone">
+      <button
+        className="rune-recommendation"
+        title={`${name} - Click for details`}
+        aria-label={`Rune Page: ${name}, ${w}% WR`}
+        aria-haspopup="dialog"
+        onClick={() => setOpen(true)}
+      >
+        <span className="rune-keystone">
           <img className="keystone-icon" src={perkIconUrl(keystone?.icon ?? "")} alt={name} />
-        </div>
-        <div className="rune-trees">
+        </span>
+        <span className="rune-trees">
           <img className="tree-icon" src={runeTreeIconUrl(r.primaryStyle)} alt={RUNE_TREES[r.primaryStyle]?.name ?? "Primary"} />
           <img
             className="tree-icon secondary"
             src={runeTreeIconUrl(r.secondaryStyle)}
             alt={RUNE_TREES[r.secondaryStyle]?.name ?? "Secondary"}
           />
-        </div>
-        <div className="rune-stats">
-          <div className="rune-winrate-row">
+        </span>
+        <span className="rune-stats">
+          <span className="rune-winrate-row">
             <span className={"rune-winrate " + (w >= 52 ? "good" : w >= 48 ? "neutral" : "poor")}>{w}% WR</span>
             {r.isFallback && <span className="rune-fallback">fallback</span>}
-          </div>
-          <div className="rune-confidence-bar">
-            <div className={"confidence-fill " + confidenceLevel(r.confidence, 0.3)} style={{ width: r.confidence * 100 + "%" }} />
-          </div>
-        </div>
-      </div>
+          </span>
+          <span className="rune-confidence-bar">
+            <span className={"confidence-fill " + confidenceLevel(r.confidence, 0.3)} style={{ width: r.confidence * 100 + "%" }} />
+          </span>
+        </span>
+      </button>
       {open && <RunePopover recommendation={r} onClose={() => setOpen(false)} onApply={onApplyRunes} />}
     </>
   );
@@ -80,10 +85,20 @@ export function RunePopover({
   const [applying, setApplying] = useState(false);
   const [applied, setApplied] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  useAnnounce(error);
   const s = r.selections;
+  const heading = useId();
+  const dialog = useRef<HTMLDialogElement>(null);
+  // Modal while shown: the page behind is inert, and closing gives the focus back to the card.
+  useLayoutEffect(() => {
+    const d = dialog.current!;
+    d.showModal();
+    return () => d.close();
+  }, []);
 
+  // Disabled for assistive technology only, so that the focus stays on the button.
+  const busy = applying || applied;
   const apply = async () => {
+    if (busy) return;
     setApplying(true);
     setError(null);
     setApplied(false);
@@ -105,10 +120,17 @@ export function RunePopover({
   };
 
   return (
-    <div className="rune-popover-overlay" onClick={onClose}>
+    <dialog
+      ref={dialog}
+      className="rune-popover-overlay"
+      aria-labelledby={heading}
+      onClick={onClose}
+      // Escape closes the dialog by itself; a late close event of a dialog shown again since is no close.
+      onClose={(e) => e.currentTarget.open || onClose()}
+    >
       <div className="rune-popover" onClick={(e) => e.stopPropagation()}>
         <div className="popover-header">
-          <h3>Rune Page</h3>
+          <h3 id={heading}>Rune Page</h3>
           <button className="close-btn" onClick={onClose}>
             x
           </button>
@@ -140,13 +162,14 @@ export function RunePopover({
             <span className="games">{groupDigits(r.games)} games</span>
             {r.isFallback && <span className="fallback-badge">Role fallback</span>}
           </div>
-          <button className={cx("apply-btn", applied && "success")} disabled={applying || applied} onClick={apply}>
+          <button className={cx("apply-btn", applied && "success")} aria-disabled={busy} onClick={apply}>
             {applying ? "Applying..." : applied ? "Applied!" : "Apply Runes"}
           </button>
-          {error && <div className="apply-error">{error}</div>}
+          {/* Its own polite region: the page's one is inert behind the modal dialog, unheard. */}
+          <div role="status">{error && <div className="apply-error">{error}</div>}</div>
         </div>
       </div>
-    </div>
+    </dialog>
   );
 }
 

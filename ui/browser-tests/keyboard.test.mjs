@@ -1,0 +1,200 @@
+import { after, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { closeBrowser, openApp, until, withRecommendation } from "./harness.mjs";
+
+after(closeBrowser);
+
+const CARD = "Rune Page: Lethal Tempo, 52% WR";
+
+/** What has the focus: "body" when nothing does, else the element's name. */
+const focused = (page) =>
+  page.evaluate(() => {
+    const a = document.activeElement;
+    if (!a || a === document.body) return "body";
+    return a.getAttribute("aria-label") ?? a.textContent.trim();
+  });
+
+async function generated(app) {
+  const generate = app.page.getByRole("button", { name: "Generate" });
+  await until(() => generate.isEnabled(), "Generate enabled");
+  await generate.click();
+  await app.page.locator(".rune-recommendation").waitFor();
+}
+
+/** The nodes of the accessibility tree the browser gives assistive technology, with each node's ancestors. */
+async function axTree(app) {
+  const { nodes } = await (await app.context.newCDPSession(app.page)).send("Accessibility.getFullAXTree");
+  const byId = new Map(nodes.map((n) => [n.nodeId, n]));
+  const ancestors = (n) => {
+    const up = [];
+    for (let p = byId.get(n.parentId); p; p = byId.get(p.parentId)) up.push(p);
+    return up;
+  };
+  return { nodes, ancestors };
+}
+
+/** The colour of the window's pixel at x, y. */
+async function pixel(page, x, y) {
+  const png = (await page.screenshot({ clip: { x, y, width: 1, height: 1 } })).toString("base64");
+  return page.evaluate(async (data) => {
+    const image = new Image();
+    image.src = "data:image/png;base64," + data;
+    await image.decode();
+    const canvas = new OffscreenCanvas(1, 1);
+    const context = canvas.getContext("2d");
+    context.drawImage(image, 0, 0);
+    return [...context.getImageData(0, 0, 1, 1).data.slice(0, 3)];
+  }, png);
+}
+
+describe("the rune dialog", () => {
+  test("Tab reaches the card, Enter and Space open a modal dialog that keeps the focus; Escape, x and the overlay close it, the focus back on the card", async () => {
+    const app = await openApp({ table: withRecommendation() });
+    const { page } = app;
+    await generated(app);
+    const card = page.getByRole("button", { name: CARD });
+    assert.equal(await card.getAttribute("title"), "Lethal Tempo - Click for details");
+
+    await page.getByRole("button", { name: "Generate" }).focus();
+    const passed = [];
+    while ((await focused(page)) !== CARD && passed.length < 10) {
+      await page.keyboard.press("Tab");
+      passed.push(await focused(page));
+    }
+    assert.equal(passed.at(-1), CARD, "Tab from Generate: " + passed.join(", "));
+
+    const dialog = page.getByRole("dialog", { name: "Rune Page" });
+    const picks = page.locator(".champion-select-clear");
+    const darius = page.locator('[aria-label="Clear Top: Darius"]');
+    const closers = {
+      Escape: () => page.keyboard.press("Escape"),
+      // Closed by the platform (as Escape does), it shows nothing from then on, before the card lets it go.
+      "the platform": async () => assert.equal(await dialog.evaluate((d) => (d.close(), getComputedStyle(d).display)), "none"),
+      x: () => page.keyboard.press("Enter"),
+      // A click behind the dialog, on a control there, closes the dialog and does nothing else.
+      overlay: async () => {
+        const behind = await darius.boundingBox();
+        await page.mouse.click(behind.x + behind.width / 2, behind.y + behind.height / 2);
+      },
+    };
+    for (const opener of ["Enter", "Space"]) {
+      for (const [closer, close] of Object.entries(closers)) {
+        const round = `${opener}, closed by ${closer}`;
+        await card.focus();
+        await page.keyboard.press(opener);
+        await dialog.waitFor();
+        assert.equal(await focused(page), "x", round);
+
+        // Tab and Shift+Tab go round the dialog's controls (and the browser's own, outside the page) only.
+        const visited = new Set();
+        for (const key of ["Tab", "Tab", "Tab", "Tab", "Shift+Tab", "Shift+Tab", "Shift+Tab", "Shift+Tab"]) {
+          await page.keyboard.press(key);
+          visited.add(await focused(page));
+        }
+        assert.deepEqual([...visited].filter((v) => v !== "body").sort(), ["Apply Runes", "x"], round);
+        // Nothing behind it takes the focus.
+        await darius.evaluate((e) => e.focus());
+        assert.notEqual(await focused(page), "Clear Top: Darius", round);
+        await dialog.getByRole("button", { name: "x" }).focus();
+
+        await close();
+        await until(async () => (await page.locator(".rune-popover").count()) === 0, "closed: " + round);
+        assert.equal(await focused(page), CARD, round);
+        assert.equal(await picks.count(), 6, round + ": the picks behind stay");
+      }
+    }
+
+    // The browser tells assistive technology that the card opens a dialog, and of one modal dialog named by its heading.
+    const cardNode = (await axTree(app)).nodes.find((n) => n.role?.value === "button" && n.name?.value === CARD);
+    assert.equal(cardNode.properties.find((p) => p.name === "hasPopup")?.value.value, "dialog");
+    await card.press("Enter");
+    await dialog.waitFor();
+    const { nodes } = await axTree(app);
+    const dialogs = nodes.filter((n) => n.role?.value === "dialog");
+    assert.deepEqual(
+      dialogs.map((n) => [n.name.value, n.properties.find((p) => p.name === "modal")?.value.value]),
+      [["Rune Page", true]],
+    );
+    assert.deepEqual(app.errors, []);
+    await app.close();
+  });
+
+  test("Apply Runes keeps the focus through a failure and a success; the failure is heard from inside the dialog; Escape gives the focus back to the card", async () => {
+    const app = await openApp({ table: withRecommendation({ push_rune_page: [{ error: "Rune page limit reached" }, { hold: true }] }) });
+    const { page } = app;
+    await generated(app);
+    await page.getByRole("button", { name: CARD }).press("Enter");
+    await page.keyboard.press("Tab");
+    assert.equal(await focused(page), "Apply Runes");
+
+    await page.keyboard.press("Enter");
+    await page.locator(".apply-error").waitFor();
+    assert.equal(await focused(page), "Apply Runes", "after the failure");
+    // Behind a modal dialog the page's own status region is out of the tree: the dialog says its failure itself.
+    const { nodes, ancestors } = await axTree(app);
+    const error = nodes.find((n) => n.role?.value === "StaticText" && n.name?.value === "Rune page limit reached");
+    assert.ok(error, "the failure is in the tree");
+    assert.ok(
+      ancestors(error).some((n) => n.role.value === "status" && !n.ignored),
+      "the failure is inside a live region: " + ancestors(error).map((n) => n.role?.value).join(" < "),
+    );
+    assert.deepEqual((await app.said()).filter((t) => t === "Rune page limit reached"), ["Rune page limit reached"]);
+
+    await page.keyboard.press("Enter");
+    await until(async () => (await focused(page)) === "Applying...", "applying, the focus kept");
+    await page.keyboard.press("Enter");
+    await app.release("push_rune_page", { value: null });
+    await until(async () => (await focused(page)) === "Applied!", "applied, the focus kept");
+    await page.keyboard.press("Enter");
+    assert.equal((await app.calls("push_rune_page")).length, 2, "a busy or done button sends nothing");
+    assert.equal(await page.getByRole("button", { name: "Applied!" }).getAttribute("aria-disabled"), "true");
+
+    await page.keyboard.press("Escape");
+    await until(async () => (await page.locator(".rune-popover").count()) === 0, "closed");
+    assert.equal(await focused(page), CARD);
+    assert.deepEqual(app.errors, []);
+    await app.close();
+  });
+
+  test("as a button the card keeps the look of the spell card beside it; the modal dialog dims the whole window as the overlay did, and nothing more", async () => {
+    const app = await openApp({ table: withRecommendation() });
+    const { page } = app;
+    await generated(app);
+    const look = (selector) =>
+      page.locator(selector).evaluate((e) => {
+        const s = getComputedStyle(e);
+        return [s.borderTopWidth, s.borderLeftWidth, s.font, s.color, s.backgroundColor, s.padding, s.borderRadius, s.marginTop];
+      });
+    assert.deepEqual(await look(".rune-recommendation"), await look(".summoner-recommendation"));
+    const bar = (card) =>
+      page.locator(card).evaluate((e) => {
+        const [bar, fill] = [e.querySelector("[class$=confidence-bar]"), e.querySelector(".confidence-fill")].map((x) => x.getBoundingClientRect());
+        return { height: bar.height, fillHeight: fill.height, share: Math.round((fill.width / bar.width) * 100) / 100 };
+      });
+    assert.deepEqual(await bar(".rune-recommendation"), { height: 4, fillHeight: 4, share: 0.35 });
+    assert.deepEqual(await bar(".summoner-recommendation"), { height: 4, fillHeight: 4, share: 0.82 });
+
+    // The window's corners and the accent of the Generate button, bare and under the dialog: 30% of their light.
+    const generate = await page.getByRole("button", { name: "Generate" }).boundingBox();
+    const points = [
+      [0, 0],
+      [1279, 899],
+      [Math.round(generate.x + 4), Math.round(generate.y + generate.height / 2)],
+    ];
+    await page.mouse.move(640, 5);
+    const bare = [];
+    for (const [x, y] of points) bare.push(await pixel(page, x, y));
+    await page.locator(".rune-recommendation").press("Enter");
+    await page.locator(".rune-popover").waitFor();
+    await until(() => page.evaluate(() => document.getAnimations().every((a) => a.playState === "finished")), "the dialog's entrance");
+    for (const [i, [x, y]] of points.entries()) {
+      const dimmed = await pixel(page, x, y);
+      assert.ok(
+        dimmed.every((c, k) => Math.abs(c - bare[i][k] * 0.3) <= 1.5),
+        `${x},${y}: ${bare[i]} under the dialog ${dimmed}`,
+      );
+    }
+    assert.equal(await page.locator(".rune-popover-overlay").evaluate((e) => getComputedStyle(e).color), await page.evaluate(() => getComputedStyle(document.body).color));
+    await app.close();
+  });
+});
