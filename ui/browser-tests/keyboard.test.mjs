@@ -6,13 +6,18 @@ after(closeBrowser);
 
 const CARD = "Rune Page: Lethal Tempo, 52% WR";
 
-/** What has the focus: "body" when nothing does, else the element's name. */
+/** What has the focus: "body" when nothing does, "panel" for the tab panel itself, else the element's name. */
 const focused = (page) =>
   page.evaluate(() => {
     const a = document.activeElement;
     if (!a || a === document.body) return "body";
+    if (a.getAttribute("role") === "tabpanel") return "panel";
     return a.getAttribute("aria-label") ?? a.textContent.trim();
   });
+const focusInPanel = (page) => page.evaluate(() => document.getElementById("tab-panel").contains(document.activeElement));
+/** Waits until the panel is in the Tab order itself exactly when `itself`. */
+const panelTakesFocus = (page, itself) =>
+  until(async () => ((await page.getByRole("tabpanel").getAttribute("tabindex")) === "0") === itself, `the panel ${itself ? "in" : "out of"} the Tab order`);
 
 async function generated(app) {
   const generate = app.page.getByRole("button", { name: "Generate" });
@@ -195,6 +200,69 @@ describe("the rune dialog", () => {
       );
     }
     assert.equal(await page.locator(".rune-popover-overlay").evaluate((e) => getComputedStyle(e).color), await page.evaluate(() => getComputedStyle(document.body).color));
+    await app.close();
+  });
+});
+
+const VIEWS = { "Pre-Game": ".pregame-layout", "Live Game": ".waiting-message", "Post-Game": ".postgame-screen" };
+
+describe("the tabs", () => {
+  test("Left, Right, Home and End move the selection and the focus, round the ends, show the tab's panel and leave the page where it is", async () => {
+    const app = await openApp({ table: { get_last_match: { value: null } } });
+    const { page } = app;
+    await until(() => page.locator(".champion-select-clear").count().then((n) => n === 6), "default picks");
+    // A page taller than the window, scrolled a little: Home and End would scroll it.
+    await page.evaluate(() => {
+      document.body.style.paddingBottom = "3000px";
+      window.scrollTo(0, 40);
+    });
+    const tabs = () => page.getByRole("tab").evaluateAll((els) => els.map((e) => [e.textContent, e.getAttribute("aria-selected"), e.tabIndex]));
+    await page.getByRole("tab", { name: "Pre-Game" }).focus();
+    for (const [key, name] of [
+      ["ArrowRight", "Live Game"],
+      ["ArrowRight", "Post-Game"],
+      ["ArrowRight", "Pre-Game"],
+      ["ArrowLeft", "Post-Game"],
+      ["Home", "Pre-Game"],
+      ["End", "Post-Game"],
+      ["ArrowLeft", "Live Game"],
+      ["Home", "Pre-Game"],
+    ]) {
+      const step = `${key} to ${name}`;
+      await page.keyboard.press(key);
+      assert.equal(await focused(page), name, step);
+      assert.deepEqual(await tabs(), Object.keys(VIEWS).map((t) => (t === name ? [t, "true", 0] : [t, "false", -1])), step);
+      await page.getByRole("tabpanel", { name }).locator(VIEWS[name]).waitFor({ timeout: 15000 });
+      assert.equal(await page.evaluate(() => window.scrollY), 40, step);
+    }
+    // The Live tab reached by key polls as its click does.
+    await until(async () => (await app.calls("poll_live_game")).length > 0, "live polling");
+    assert.deepEqual(await app.said(), [], "the player's own switches are not said");
+    assert.deepEqual(app.errors, []);
+    await app.close();
+  });
+
+  test("Tab leaves the tab list at once and reaches the panel: its first control, or the panel itself while it holds none", async () => {
+    const app = await openApp({ table: { get_last_match: { value: null } } });
+    const { page } = app;
+    await until(() => page.locator(".champion-select-clear").count().then((n) => n === 6), "default picks");
+    for (const [name, first] of [
+      ["Pre-Game", "Clear Your champion: Miss Fortune"],
+      ["Live Game", "panel"],
+      ["Post-Game", "panel"],
+      ["Pre-Game", "Clear Your champion: Miss Fortune"],
+    ]) {
+      await page.getByRole("tab", { name }).click();
+      await page.getByRole("tabpanel", { name }).locator(VIEWS[name]).waitFor({ timeout: 15000 });
+      await panelTakesFocus(page, first === "panel");
+      const passed = [];
+      while (!(await focusInPanel(page)) && passed.length < 10) {
+        await page.keyboard.press("Tab");
+        passed.push(await focused(page));
+      }
+      assert.equal(passed.at(-1), first, `${name}: ${passed.join(", ")}`);
+      assert.ok(!passed.some((p) => Object.keys(VIEWS).includes(p)), `${name}: no other tab on the way: ${passed.join(", ")}`);
+    }
     await app.close();
   });
 });

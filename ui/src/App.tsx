@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { checkLiveGame, getAllItems, getDataStatus } from "./lib/commands";
 import { useChampSelectPolling, useLiveGamePolling } from "./lib/polling";
 import { phaseIndex } from "./lib/pregameLogic";
@@ -23,6 +23,10 @@ import { LiveGameScreen } from "./live/LiveGameScreen";
 import { PostGameScreen } from "./postgame/PostGameScreen";
 
 type Tab = "pregame" | "live" | "postgame";
+const TABS: Tab[] = ["pregame", "live", "postgame"];
+const TAB_NAMES: Record<Tab, string> = { pregame: "Pre-Game", live: "Live Game", postgame: "Post-Game" };
+// What can take the focus by Tab; a panel holding none of it takes the focus itself.
+const FOCUSABLE = 'a[href], button:enabled, input:enabled, select:enabled, textarea:enabled, [tabindex]:not([tabindex="-1"])';
 
 export function App() {
   const { mode, setMode } = useMode();
@@ -35,6 +39,9 @@ export function App() {
   const wasConnected = useRef(false);
 
   const { state: champSelectState, completeAnswers } = useChampSelectPolling(sourceMode === "lcu");
+
+  const panel = useRef<HTMLDivElement>(null);
+
   // The game's start shows the Live tab; its end the Post-Game tab when a build was stored, else Pre-Game.
   const onPollingState = useCallback((pollingState: LivePollingState) => {
     const connected = pollingState === "connected";
@@ -107,13 +114,41 @@ export function App() {
   const pollingState = liveState?.pollingState;
   const liveConnected = pollingState === "connected";
 
+  // The player's choice of tab, by click or by key.
+  const choose = (t: Tab) => {
+    setActiveTab(t);
+    if (t === "live") startPolling();
+  };
   const tab = (t: Tab) => ({
     role: "tab",
     id: "tab-" + t,
     "aria-selected": activeTab === t,
     "aria-controls": activeTab === t ? "tab-panel" : undefined,
+    tabIndex: activeTab === t ? 0 : -1,
     className: cx("tab-btn", activeTab === t && "active"),
+    onClick: () => choose(t),
   });
+  // Left and Right step to the previous and next tab, round the ends; Home and End go to the first and last.
+  const onTabKey = (e: KeyboardEvent<HTMLElement>) => {
+    const i = TABS.findIndex((t) => "tab-" + t === (e.target as HTMLElement).id);
+    const to = { ArrowLeft: i - 1, ArrowRight: i + 1, Home: 0, End: TABS.length - 1 }[e.key];
+    if (i < 0 || to === undefined) return;
+    e.preventDefault();
+    const t = TABS[(to + TABS.length) % TABS.length];
+    choose(t);
+    document.getElementById("tab-" + t)?.focus();
+  };
+
+  // The tabs pattern: the panel is in the Tab order itself only while it holds no control.
+  const [panelInTabOrder, setPanelInTabOrder] = useState(false);
+  useEffect(() => {
+    const p = panel.current!;
+    const check = () => setPanelInTabOrder(!p.querySelector(FOCUSABLE));
+    check();
+    const watch = new MutationObserver(check);
+    watch.observe(p, { childList: true, subtree: true, attributeFilter: ["disabled", "tabindex", "href"] });
+    return () => watch.disconnect();
+  }, []);
 
   const rec = pregame.recommendation;
   const build = rec ? buildPathEntries(rec).map((e) => itemName(itemLookup, e.itemId)) : [];
@@ -136,23 +171,13 @@ export function App() {
         </h1>
         <div className="header-center">
           {activeTab === "pregame" && champSelectState?.inChampSelect && <PhaseIndicator currentPhase={phaseIndex(phase)} />}
-          <nav className="tab-nav" role="tablist">
-            <button {...tab("pregame")} onClick={() => setActiveTab("pregame")}>
-              Pre-Game
-            </button>
-            <button
-              {...tab("live")}
-              onClick={() => {
-                setActiveTab("live");
-                startPolling();
-              }}
-            >
-              Live Game
+          <nav className="tab-nav" role="tablist" onKeyDown={onTabKey}>
+            <button {...tab("pregame")}>{TAB_NAMES.pregame}</button>
+            <button {...tab("live")}>
+              {TAB_NAMES.live}
               {liveConnected && <span className="live-indicator" />}
             </button>
-            <button {...tab("postgame")} onClick={() => setActiveTab("postgame")}>
-              Post-Game
-            </button>
+            <button {...tab("postgame")}>{TAB_NAMES.postgame}</button>
           </nav>
         </div>
         <div className="header-right">
@@ -161,7 +186,14 @@ export function App() {
         </div>
       </header>
       {!itemCount && <SyncBanner onSyncComplete={onSyncComplete} />}
-      <div role="tabpanel" id="tab-panel" aria-labelledby={"tab-" + activeTab} className="tab-panel">
+      <div
+        ref={panel}
+        role="tabpanel"
+        id="tab-panel"
+        aria-labelledby={"tab-" + activeTab}
+        tabIndex={panelInTabOrder ? 0 : undefined}
+        className="tab-panel"
+      >
         <ErrorBoundary key={activeTab}>
           {activeTab === "pregame" && (
             <PreGameScreen
