@@ -1,6 +1,6 @@
 import { after, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { closeBrowser, openApp, until, withRecommendation } from "./harness.mjs";
+import { closeBrowser, fx, liveTable, openApp, until, withRecommendation } from "./harness.mjs";
 
 after(closeBrowser);
 
@@ -264,5 +264,72 @@ describe("the tabs", () => {
       assert.ok(!passed.some((p) => Object.keys(VIEWS).includes(p)), `${name}: no other tab on the way: ${passed.join(", ")}`);
     }
     await app.close();
+  });
+});
+
+describe("a tab the game shows", () => {
+  const stored = { "korvane:lastRecommendation": JSON.stringify({ timestamp: 0, championId: 21, role: "BOTTOM", enemies: [], recommendation: fx("recommendation.json") }) };
+  const idle = { value: { ...fx("live-state.json"), pollingState: "idle" } };
+
+  test("the game's start and end: each switch said once; the focus in the panel that goes moves to the tab shown, the focus elsewhere stays", async () => {
+    const app = await openApp({ clock: 1000, storage: stored, table: liveTable({ check_live_game: { value: false }, poll_live_game: idle }) });
+    const { page } = app;
+    const tabShown = async () => (await app.said()).filter((t) => t.endsWith(" tab shown"));
+    const focusPanel = async () => {
+      await panelTakesFocus(page, true);
+      await page.getByRole("tabpanel").focus();
+    };
+    // The player starts polling on the Live tab and goes back to Pre-Game.
+    await page.getByRole("tab", { name: "Live Game" }).click();
+    await until(async () => (await app.calls("poll_live_game")).length > 0, "first poll");
+    await page.getByRole("tab", { name: "Pre-Game" }).click();
+    await until(() => page.getByRole("combobox", { name: "Role" }).count(), "Pre-Game view");
+
+    for (const [state, focus, tab, stays] of [
+      ["connected", () => page.getByRole("combobox", { name: "Role" }).focus(), "Live Game", false],
+      ["idle", focusPanel, "Post-Game", false],
+      ["connected", () => page.getByRole("button", { name: "Win" }).focus(), "Live Game", true],
+      ["idle", focusPanel, "Pre-Game", false],
+    ]) {
+      const step = `${state} to ${tab}`;
+      if (tab === "Pre-Game") await page.evaluate(() => localStorage.clear());
+      await focus();
+      const before = await focused(page);
+      await app.script({ poll_live_game: state === "idle" ? idle : { value: fx("live-state.json") } });
+      await page.clock.runFor(5000);
+      await until(async () => (await page.getByRole("tab", { name: tab, selected: true }).count()) === 1, step);
+      assert.equal(await focused(page), stays ? before : tab, step);
+    }
+    // Further equal answers say nothing.
+    const asked = (await app.calls("poll_live_game")).length;
+    await page.clock.runFor(5000 * 2);
+    await until(async () => (await app.calls("poll_live_game")).length >= asked + 2, "two more polls");
+    assert.deepEqual(await tabShown(), ["Live Game tab shown", "Post-Game tab shown", "Live Game tab shown", "Pre-Game tab shown"]);
+    assert.deepEqual(app.errors, []);
+    await app.close();
+  });
+
+  test("a game found at start-up shows the Live tab unsaid; the focus moves to it only from the Pre-Game panel", async () => {
+    // What has the focus when the answer comes, whether the first poll answers at once, and where the focus ends.
+    for (const [focus, poll, expected] of [
+      ["Role", "held", "Live Game"],
+      ["Role", "at once", "Live Game"],
+      ["Win", "at once", "Win"],
+      [null, "at once", "body"],
+    ]) {
+      const round = `${focus ?? "nothing"} focused, the poll answering ${poll}`;
+      const app = await openApp({ table: liveTable({ check_live_game: { hold: true }, ...(poll === "held" && { poll_live_game: { hold: true } }) }) });
+      const { page } = app;
+      await until(() => page.getByRole("combobox", { name: "Role" }).count(), "Pre-Game view");
+      if (focus === "Role") await page.getByRole("combobox", { name: "Role" }).focus();
+      if (focus === "Win") await page.getByRole("button", { name: "Win" }).focus();
+      await app.release("check_live_game", { value: true });
+      await until(() => page.getByRole("tab", { name: "Live Game", selected: true }).count(), "Live tab");
+      if (poll === "held") await until(async () => (await app.calls("poll_live_game")).length, "the poll asked");
+      else await page.locator(".livegame-layout").waitFor({ timeout: 15000 });
+      assert.equal(await focused(page), expected, round);
+      assert.deepEqual((await app.said()).filter((t) => t.endsWith(" tab shown")), [], round);
+      await app.close();
+    }
   });
 });

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { checkLiveGame, getAllItems, getDataStatus } from "./lib/commands";
 import { useChampSelectPolling, useLiveGamePolling } from "./lib/polling";
 import { phaseIndex } from "./lib/pregameLogic";
@@ -10,7 +10,7 @@ import { useAsync } from "./lib/useAsync";
 import { useMode } from "./mode";
 import { ErrorBoundary } from "./ErrorBoundary";
 import { Announcer } from "./Announcer";
-import { useAnnounce } from "./lib/announce";
+import { announce, useAnnounce } from "./lib/announce";
 import { buildPathEntries, itemName } from "./lib/itemRules";
 import { LcuStatus, type SourceMode } from "./header/LcuStatus";
 import { ModeToggle, PhaseIndicator } from "./header/ModeToggle";
@@ -40,15 +40,35 @@ export function App() {
 
   const { state: champSelectState, completeAnswers } = useChampSelectPolling(sourceMode === "lcu");
 
+  // A tab the game shows (but the one at start-up) is said, and the focus, when it was in the panel that goes,
+  // goes to that tab. `nextTab` is the tab on show or the one about to be.
   const panel = useRef<HTMLDivElement>(null);
+  const nextTab = useRef<Tab>(activeTab);
+  const shownByGame = useRef<{ tab: Tab; say: boolean; focusWasIn: boolean } | null>(null);
+  const showByGame = useCallback((t: Tab, say = true) => {
+    if (t === nextTab.current) return;
+    nextTab.current = t;
+    shownByGame.current = { tab: t, say, focusWasIn: !!panel.current?.contains(document.activeElement) };
+    setActiveTab(t);
+  }, []);
+  useLayoutEffect(() => {
+    nextTab.current = activeTab;
+    const shown = shownByGame.current;
+    shownByGame.current = null;
+    if (shown?.tab !== activeTab) return;
+    if (shown.say) announce(TAB_NAMES[activeTab] + " tab shown");
+    const focus = document.activeElement;
+    const lost = !focus || focus === document.body || panel.current?.contains(focus);
+    if (shown.focusWasIn && lost) document.getElementById("tab-" + activeTab)?.focus();
+  }, [activeTab]);
 
   // The game's start shows the Live tab; its end the Post-Game tab when a build was stored, else Pre-Game.
   const onPollingState = useCallback((pollingState: LivePollingState) => {
     const connected = pollingState === "connected";
-    if (connected) setActiveTab("live");
-    else if (wasConnected.current) setActiveTab(getStoredRecommendation() ? "postgame" : "pregame");
+    if (connected) showByGame("live");
+    else if (wasConnected.current) showByGame(getStoredRecommendation() ? "postgame" : "pregame");
     wasConnected.current = connected;
-  }, []);
+  }, [showByGame]);
   const { state: liveState, connectedAnswers, isPolling, startPolling } = useLiveGamePolling(onPollingState);
   const pregame = usePreGame({ sourceMode, champSelectState, completeAnswers, champions, itemCount });
   const { applyDefaults } = pregame;
@@ -83,7 +103,7 @@ export function App() {
       (live) => {
         console.log("[Startup] check_live_game result:", live);
         if (live) {
-          setActiveTab("live");
+          showByGame("live", false);
           startPolling();
         }
       },
@@ -104,7 +124,7 @@ export function App() {
     );
     refreshDataStatus();
     loadItems();
-  }, [refreshDataStatus, loadItems, startPolling, applyDefaults]);
+  }, [refreshDataStatus, loadItems, startPolling, applyDefaults, showByGame]);
 
   const phase = champSelectState?.phase;
   useEffect(() => {
