@@ -36,9 +36,32 @@ const productionAliases = Object.entries(productionFiles).map(([name, file]) => 
   replacement: fileURLToPath(new URL(`node_modules/${file}`, import.meta.url)),
 }));
 
+// Each of those files is CommonJS, one object of exports that the bundle keeps whole. Read as an ES
+// module (each `exports.name` a variable exported by name, each `require` an import), it keeps only
+// the exports something imports.
+function productionFilesAsModules(): Plugin {
+  const files = Object.values(productionFiles).map((file) => "/node_modules/" + file);
+  return {
+    name: "korvane-react-modules",
+    apply: "build",
+    transform(code, id) {
+      if (!files.some((file) => id.endsWith(file))) return null;
+      const names = [...new Set(Array.from(code.matchAll(/\bexports\.(\w+)/g), (m) => m[1]))];
+      const body = code
+        .replace(/\bexports\.(\w+)/g, "exports_$1")
+        .replace(/^var ((?:\w+ = require\("[\w/-]+"\),?\s*)+);/m, (_, list: string) =>
+          Array.from(list.matchAll(/(\w+) = require\("([\w/-]+)"\)/g), ([, local, name]) => `import * as ${local} from "${name}";`).join("\n"),
+        );
+      if (/\brequire\(|\bmodule\.exports\b/.test(body)) throw new Error(`${id}: a require or module.exports left`);
+      const exported = names.map((name) => `exports_${name} as ${name}`).join(", ");
+      return `let ${names.map((name) => "exports_" + name).join(", ")};\n${body}\nexport { ${exported} };\n`;
+    },
+  };
+}
+
 export default defineConfig(({ command }) => ({
   // Classic JSX through a bound createElement: the shortest call for each element.
-  plugins: [fontImport(fontCssUrl), react({ jsxRuntime: "classic" })],
+  plugins: [fontImport(fontCssUrl), productionFilesAsModules(), react({ jsxRuntime: "classic" })],
   esbuild: {
     jsxFactory: "__jsx",
     jsxFragment: "__JsxFragment",
@@ -54,9 +77,14 @@ export default defineConfig(({ command }) => ({
     emptyOutDir: true,
     target: "es2022",
     modulePreload: { polyfill: false },
-    // Every CommonJS module of the dependencies (React) is wrapped in a lazy require function only
-    // where a cycle or a conditional require needs one.
-    commonjsOptions: { strictRequires: "auto" },
+    rollupOptions: {
+      // React reads two exports of the scheduler that only its test build has; they stay undefined.
+      onwarn(warning, warn) {
+        const testOnly = ["log", "unstable_setDisableYieldValue"].includes(warning.binding ?? "");
+        if (warning.code === "MISSING_EXPORT" && testOnly && warning.exporter?.endsWith(productionFiles.scheduler)) return;
+        warn(warning);
+      },
+    },
     minify: "terser",
     // hoist_vars gathers each function's `var`s into one statement; less inlining (inline: 1, no
     // reduce_funcs) leaves the repeated shapes that Brotli compresses best.
