@@ -1,6 +1,6 @@
 import { after, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { clientTable, closeBrowser, fx, liveTable, member, openApp, until, withRecommendation } from "./harness.mjs";
+import { adaptiveAnswer, clientTable, closeBrowser, fx, liveTable, member, openApp, until, withRecommendation } from "./harness.mjs";
 
 after(closeBrowser);
 
@@ -178,22 +178,10 @@ describe("announcements", () => {
   });
 
   test("Live Game: the adaptive card's next item by its name", async () => {
-    const candidate = (itemId, deltaVsBaseline) => ({
-      itemId,
-      winProbability: 0.5 + deltaVsBaseline,
-      deltaVsBaseline,
-      confidence: 0.7,
-      reasoning: "",
-      counteredThreats: [],
-      compositionSummary: { physicalRatio: 0.6, magicRatio: 0.4, tankCount: 0, assassinCount: 1, dominantPattern: "mixed" },
-      recommendationReason: "",
-    });
     const app = await openApp({
       table: liveTable({
         check_adaptive_model_available: { value: true },
-        get_adaptive_recommendation: {
-          value: { items: [candidate(3031, 0.2), candidate(3072, 0.1)], modelVersion: "1", gameContext: { gamePhase: "mid", goldState: "behind" } },
-        },
+        get_adaptive_recommendation: { value: adaptiveAnswer([3031, 0.2], [3072, 0.1]) },
       }),
     });
     await until(() => app.page.locator(".adaptive-recommendation-card").count(), "adaptive card");

@@ -158,6 +158,22 @@ export const liveTable = (extra = {}) => ({
   ...extra,
 });
 
+/** An adaptive model's answer with one candidate for each [itemId, deltaVsBaseline]. */
+export const adaptiveAnswer = (...candidates) => ({
+  items: candidates.map(([itemId, deltaVsBaseline]) => ({
+    itemId,
+    winProbability: 0.5 + deltaVsBaseline,
+    deltaVsBaseline,
+    confidence: 0.7,
+    reasoning: "",
+    counteredThreats: [],
+    compositionSummary: { physicalRatio: 0.6, magicRatio: 0.4, tankCount: 0, assassinCount: 1, dominantPattern: "mixed" },
+    recommendationReason: "",
+  })),
+  modelVersion: "1",
+  gameContext: { gamePhase: "mid", goldState: "behind" },
+});
+
 /** Scripted answers of a Pre-Game recommendation with its items; `extra` adds some. */
 export const withRecommendation = (extra = {}) => ({
   get_ml_recommendation: { value: fx("recommendation.json") },

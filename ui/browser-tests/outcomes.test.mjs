@@ -1,7 +1,7 @@
 // What the player hears and keeps: the focus on a button that works, each outcome said once, the newest answer.
 import { after, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { clientTable, closeBrowser, fx, liveTable, member, openApp, text, until, withRecommendation } from "./harness.mjs";
+import { adaptiveAnswer, clientTable, closeBrowser, fx, liveTable, member, openApp, text, until, withRecommendation } from "./harness.mjs";
 
 after(closeBrowser);
 
@@ -82,17 +82,7 @@ describe("the buttons that write keep the focus", () => {
 });
 
 describe("each outcome said once", () => {
-  const candidate = (itemId, deltaVsBaseline) => ({
-    itemId,
-    winProbability: 0.5 + deltaVsBaseline,
-    deltaVsBaseline,
-    confidence: 0.7,
-    reasoning: "",
-    counteredThreats: [],
-    compositionSummary: { physicalRatio: 0.6, magicRatio: 0.4, tankCount: 0, assassinCount: 1, dominantPattern: "mixed" },
-    recommendationReason: "",
-  });
-  const adaptive = { items: [candidate(3072, 0.2)], modelVersion: "1", gameContext: { gamePhase: "mid", goldState: "behind" } };
+  const adaptive = adaptiveAnswer([3072, 0.2]);
 
   test("a game's start says the next item once, for the card that stays: the adaptive one, or the model's when the adaptive model fails", async () => {
     for (const [answer, card, said] of [

@@ -1,5 +1,6 @@
+import { StrictMode } from "react";
 import { describe, expect, it } from "vitest";
-import { act, fireEvent, render, screen } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { BuildSection } from "./BuildSection";
 import { fakeBridge } from "../test-bridge";
 import { ChampionSearch } from "./ChampionPicks";
@@ -150,6 +151,21 @@ const runes = (over: Partial<RuneRecommendation> = {}): RuneRecommendation => ({
 });
 
 describe("rune and spell cards", () => {
+  it("the rune dialog stays open where effects run twice on mount (shown, closed, shown again); the platform's close closes it", async () => {
+    render(
+      <StrictMode>
+        <RuneRecommendationCard recommendation={runes()} />
+      </StrictMode>,
+    );
+    fireEvent.click(screen.getByRole("button", { name: "Rune Page: Conqueror, 52% WR" }));
+    // The first close's event comes a task later, to a dialog already shown again.
+    await act(() => new Promise((r) => setTimeout(r, 10)));
+    expect(document.querySelector("dialog")?.open).toBe(true);
+    // As Escape does.
+    act(() => document.querySelector("dialog")!.close());
+    await waitFor(() => expect(document.querySelector("dialog")).toBeNull());
+  });
+
   it("grades the rounded rune win rate and an unknown keystone", () => {
     const { container } = render(<RuneRecommendationCard recommendation={runes({ selections: [9999, 9111, 9104, 8299, 8444, 8242] })} version="1" />);
     expect(container.querySelector(".rune-winrate")!.className).toBe("rune-winrate good");
