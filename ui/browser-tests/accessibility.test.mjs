@@ -1,6 +1,6 @@
 import { after, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { adaptiveAnswer, clientTable, closeBrowser, fx, liveTable, member, openApp, until, withRecommendation } from "./harness.mjs";
+import { adaptiveAnswer, clientTable, completeSelect, closeBrowser, fx, liveTable, openApp, until, withRecommendation } from "./harness.mjs";
 
 after(closeBrowser);
 
@@ -72,18 +72,7 @@ describe("names and states", () => {
     const app = await openApp({
       clock: 0,
       paused: true,
-      table: clientTable(
-        {
-          status: "connected",
-          inChampSelect: true,
-          myChampion: member(21, true, "BOTTOM"),
-          myRole: "BOTTOM",
-          allies: [],
-          enemies: [122, 64, 134, 222, 111].map((id) => member(id, true)),
-          phase: "complete",
-        },
-        withRecommendation(),
-      ),
+      table: clientTable(completeSelect, withRecommendation()),
     });
     await until(async () => (await app.said()).length, "the build said");
     assert.deepEqual(

@@ -192,6 +192,17 @@ export const clientTable = (session, extra = {}) => ({
 /** A champion-select team member as poll_champ_select answers it. */
 export const member = (championId, isLocked, role = null) => ({ championId, summonerId: championId, isLocked, role });
 
+/** A complete champion select: the player's Miss Fortune and five enemies, every pick locked. */
+export const completeSelect = {
+  status: "connected",
+  inChampSelect: true,
+  myChampion: member(21, true, "BOTTOM"),
+  myRole: "BOTTOM",
+  allies: [],
+  enemies: [122, 64, 134, 222, 111].map((id) => member(id, true)),
+  phase: "complete",
+};
+
 /** Waits in real time until `check` returns a truthy value (the page clock may be frozen). */
 export async function until(check, what = "condition", ms = 15000) {
   const end = Date.now() + ms;

@@ -1,23 +1,12 @@
 // What the player hears and keeps: the focus on a button that works, each outcome said once, the newest answer.
 import { after, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { adaptiveAnswer, clientTable, closeBrowser, fx, liveTable, member, openApp, text, until, withRecommendation } from "./harness.mjs";
+import { adaptiveAnswer, clientTable, completeSelect, closeBrowser, fx, liveTable, openApp, text, until, withRecommendation } from "./harness.mjs";
 
 after(closeBrowser);
 
 const focused = (page) => page.evaluate(() => document.activeElement?.textContent ?? null);
 const saidWith = async (app, prefix) => (await app.said()).filter((t) => t.startsWith(prefix));
-
-/** A complete champion select of the fixture's champion, all picks locked. */
-const complete = {
-  status: "connected",
-  inChampSelect: true,
-  myChampion: member(21, true, "BOTTOM"),
-  myRole: "BOTTOM",
-  allies: [],
-  enemies: [122, 64, 134, 222, 111].map((id) => member(id, true)),
-  phase: "complete",
-};
 
 describe("the buttons that write keep the focus", () => {
   test("Import Items and Import Runes: held while they work and once done, the focus stays; each press says its outcome, a repeat too", async () => {
@@ -161,7 +150,7 @@ describe("the newest answer wins", () => {
   test("League-client mode: a build answering late never replaces a newer one", async () => {
     const newer = fx("recommendation.json");
     const older = { ...newer, recommendations: newer.recommendations.slice(1) };
-    const app = await openApp({ table: clientTable(complete, withRecommendation({ get_ml_recommendation: [{ hold: true }, { value: newer }] })) });
+    const app = await openApp({ table: clientTable(completeSelect, withRecommendation({ get_ml_recommendation: [{ hold: true }, { value: newer }] })) });
     const first = () => text(app.page, ".build-item-name");
     await until(async () => (await app.calls("get_ml_recommendation")).length >= 2, "asked again");
     await until(() => app.page.locator(".build-item-name").count(), "the newer build");
@@ -179,7 +168,7 @@ describe("the newest answer wins", () => {
   test("League-client mode: Imported! stays while the build asked again is equal; a different build offers both imports again", async () => {
     const build = fx("recommendation.json");
     const app = await openApp({
-      table: clientTable(complete, withRecommendation({ push_item_set: { value: null }, push_rune_page: { value: null } })),
+      table: clientTable(completeSelect, withRecommendation({ push_item_set: { value: null }, push_rune_page: { value: null } })),
     });
     const { page } = app;
     const labels = () => page.locator(".import-btn").allTextContents();
