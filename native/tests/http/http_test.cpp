@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <future>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -297,20 +299,29 @@ TEST(http_client, AProxysConnectAnswerIsNotTheResponseHead) {
 TEST(http_client, OneClientServesSeveralThreadsAtOnce) {
   FakeHttpsServer srv(CertKind::Trusted, test::ServerTls::Default, {.requests_per_connection = 1});
   srv.on("GET", "/a", Reply::json("[\"a\"]"));
-  const Client client = trusting_client();
+  // Limits far above what a request takes, so that a loaded machine under a sanitizer
+  // does not time out one of the 1,600 handshakes.
+  const Client client = trusting_client(120, 60);
   constexpr int kThreads = 16, kEach = 100;
   std::vector<std::thread> threads;
   std::atomic<int> ok{0};
+  std::mutex failed_mutex;
+  std::string failed;  // the first failure, to say why
   for (int i = 0; i < kThreads; ++i) {
     threads.emplace_back([&, copy = client] {
       for (int j = 0; j < kEach; ++j) {
         auto r = (j % 2 ? copy : client).get(srv.url("/a"));
-        if (r && r->body == "[\"a\"]") ++ok;
+        if (r && r->body == "[\"a\"]") {
+          ++ok;
+          continue;
+        }
+        const std::lock_guard lock(failed_mutex);
+        if (failed.empty()) failed = r ? "body " + r->body : r.error().message() + ": " + r.error().detail;
       }
     });
   }
   for (auto& t : threads) t.join();
-  EXPECT_EQ(ok.load(), kThreads * kEach);
+  EXPECT_EQ(ok.load(), kThreads * kEach) << failed;
   EXPECT_EQ(srv.request_count(), size_t{kThreads * kEach});
 }
 
