@@ -1,11 +1,15 @@
 #include "shell/app.hpp"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -14,12 +18,59 @@
 #include "shell/startup_dialog.hpp"
 #include "shell/test_probe.hpp"
 #include "shell/window.hpp"
+#include "shell_core/child_processes.hpp"
 
 namespace korvane::shell {
 namespace {
 
-// How long the core may take to wind down once the window is gone.
+using Clock = std::chrono::steady_clock;
+
+// How long the exit waits, once the window is gone, for the core to wind down and
+// for WebKit's processes to end.
 constexpr std::chrono::milliseconds kCloseLimit{1500};
+
+// Runs the main loop until everything added is done, or until the deadline.
+class ExitWait {
+ public:
+  ExitWait() : loop_(g_main_loop_new(nullptr, FALSE)) {}
+  ExitWait(const ExitWait&) = delete;
+  ExitWait& operator=(const ExitWait&) = delete;
+
+  void add() { ++pending_; }
+  void done() {
+    if (--pending_ == 0) g_main_loop_quit(loop_);
+  }
+  // Done once the process has ended; nothing to wait for when it has gone already.
+  void add_process(pid_t pid) {
+    // The system call: Debian 12's <sys/pidfd.h> declares pidfd_open without C linkage.
+    const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (fd < 0) return;
+    add();
+    g_unix_fd_add_full(
+        G_PRIORITY_DEFAULT, fd, G_IO_IN,
+        [](gint, GIOCondition, gpointer self) -> gboolean {
+          static_cast<ExitWait*>(self)->done();
+          return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
+  }
+  void run_until(Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (pending_ == 0 || left.count() <= 0) return;
+    g_timeout_add(
+        static_cast<guint>(left.count()),
+        [](gpointer loop) -> gboolean {
+          g_main_loop_quit(static_cast<GMainLoop*>(loop));
+          return G_SOURCE_REMOVE;
+        },
+        loop_);
+    g_main_loop_run(loop_);
+  }
+
+ private:
+  GMainLoop* loop_;
+  int pending_ = 0;
+};
 
 }  // namespace
 
@@ -65,7 +116,7 @@ void CoreStarter::on_main_when_done(std::function<void(StartedCore)> fn) {
   }
 }
 
-int run_shell(const AppContext& context, CoreStarter& starter) {
+void run_shell(const AppContext& context, CoreStarter& starter) {
   const Compositing compositing =
       choose_compositing(std::getenv, dri_folder(), [] { return query_renderer(gdk_display_get_default()); });
   std::vector<std::unique_ptr<MainWindow>> windows;
@@ -80,7 +131,13 @@ int run_shell(const AppContext& context, CoreStarter& starter) {
 
   std::unique_ptr<Core> core;
   int status = 0;
+  bool closed = false;
+  std::optional<StartedCore> late;  // a start-up that ended after the window: kept until the process ends
   starter.on_main_when_done([&](StartedCore started) {
+    if (closed) {
+      late.emplace(std::move(started));
+      return;
+    }
     if (!started) {
       status = 101;
       show_startup_error("Korvane - Startup Error", started.error(), true);
@@ -95,16 +152,33 @@ int run_shell(const AppContext& context, CoreStarter& starter) {
     }
   });
   gtk_main();
+  closed = true;
+  const auto deadline = Clock::now() + kCloseLimit;
+  ExitWait wait;
+  // WebKit's web and network processes end once the pages and their sessions are
+  // closed; the network process writes the page's local storage first, and goes on
+  // with it on its own when that takes longer than the limit (a disk busy with syncs).
+  for (pid_t pid : child_processes("WebKit")) wait.add_process(pid);
   // Nothing waits for the core's answers any more: queued calls are dropped and
-  // peer requests cut. A task that outlasts the limit ends with the process
-  // (an item write is one SQLite statement: made whole or not at all).
-  if (core && !core->close(kCloseLimit)) {
-    std::fflush(nullptr);
-    std::_Exit(status);
+  // peer requests cut, on a thread of its own while this one serves WebKit.
+  if (core) {
+    wait.add();
+    std::thread([&core, &wait] {
+      core->close(kCloseLimit);
+      post_to_main([&wait] { wait.done(); });
+    }).detach();
   }
   windows.clear();
-  core.reset();
-  return status;
+  wait.run_until(deadline);
+  if (!child_processes("WebKit").empty())
+    std::fprintf(stderr, "korvane: WebKit's processes still ran at the exit limit; they end on their own\n");
+  // What is left to free or join is the process's alone; the libraries' exit
+  // handlers would each wait for their code to be read back from the disk when
+  // memory is short. A task that outlasts the limit ends with the process (an item
+  // write is one SQLite statement: made whole or not at all), and so does a
+  // start-up still running.
+  std::fflush(nullptr);
+  std::_Exit(status);
 }
 
 }  // namespace korvane::shell

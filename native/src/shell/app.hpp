@@ -41,10 +41,11 @@ class CoreStarter {
 
 // Needs gtk_init first. Builds the windows hidden and loads their pages; the
 // page's first calls wait for the core. Once it is there the windows show; a
-// start-up failure shows the error box instead. Returns the exit status: 0 when
+// start-up failure shows the error box instead. Ends the process: status 0 when
 // the window "main" closed, 101 after a start-up failure. Once the window has
-// closed, the core is closed (Core::close) and the process ends within two
-// seconds whatever the core still runs.
-int run_shell(const AppContext& context, CoreStarter& starter);
+// closed, the core is closed (Core::close) and WebKit's processes end, which
+// writes the page's storage; the process ends within two seconds whatever the
+// core or WebKit still does.
+[[noreturn]] void run_shell(const AppContext& context, CoreStarter& starter);
 
 }  // namespace korvane::shell

@@ -37,5 +37,5 @@ int main(int argc, char** argv) {
     (void)starter.wait();
     return 101;
   }
-  return korvane::shell::run_shell(*context, starter);
+  korvane::shell::run_shell(*context, starter);
 }

@@ -28,6 +28,14 @@ struct Probe {
   std::string snapshot;
 };
 
+// As the user closes it: a window that has not shown yet (the core still starts)
+// closes once it shows; GTK drops the close of a window not yet on the screen.
+void close_as_the_user(GtkWindow* window) {
+  if (gtk_widget_get_mapped(GTK_WIDGET(window))) return gtk_window_close(window);
+  g_signal_connect(window, "map", G_CALLBACK(+[](GtkWidget* w, gpointer) { gtk_window_close(GTK_WINDOW(w)); }),
+                   nullptr);
+}
+
 void finish(Probe* probe) {
   GtkWidget* view = GTK_WIDGET(probe->window->view());
   probe->report["shrunk_width"] = gtk_widget_get_allocated_width(view);
@@ -35,7 +43,7 @@ void finish(Probe* probe) {
   std::ofstream(probe->out_path) << probe->report.dump(2) << "\n";
   GtkWindow* window = probe->window->window();
   delete probe;
-  gtk_window_close(window);  // as the user closes it
+  close_as_the_user(window);
 }
 
 // Below the minimum size: the window must not follow.

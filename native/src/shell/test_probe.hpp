@@ -42,7 +42,7 @@ void apply_test_settings(Settings& settings);
 // With KORVANE_TEST_PROBE (a file holding the body of an async script function)
 // and KORVANE_TEST_PROBE_OUT: once the page has loaded, runs the script, shrinks
 // the window below its minimum, writes what it saw as JSON and closes the
-// window as the user does; with
+// window as the user does (once it shows, when the page ran before); with
 // KORVANE_TEST_SNAPSHOT (a .png path) it also saves a picture of the page.
 // The report also names the web view's hardware-acceleration policy.
 void attach_test_probe(MainWindow& window);

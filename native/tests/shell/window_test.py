@@ -50,16 +50,34 @@ out.popup = window.open("https://example.invalid/", "_blank") === null;
 return JSON.stringify(out);
 """
 
-# Fires calls that stall on a peer or queue behind one, without waiting for them.
-STALLING_PROBE = r"""
-const call = (cmd) => window.webkit.messageHandlers.korvane.postMessage(JSON.stringify({ cmd, args: {} }));
+# The last pre-game recommendation as the page keeps it in its local storage.
+RECOMMENDATION_KEY = "korvane:lastRecommendation"
+
+# Hands back the recommendation a former run kept and, once the core is there unless
+# `before_the_core`, fires calls without waiting for them, gives them a moment to reach
+# their peers, and keeps a new recommendation as the page does: the probe closes the
+# window half a second later.
+def closing_probe(calls, record, before_the_core=False):
+    return f"""
+const call = (cmd) => window.webkit.messageHandlers.korvane.postMessage(JSON.stringify({{ cmd, args: {{}} }}));
+const stored = localStorage.getItem({json.dumps(RECOMMENDATION_KEY)});
+{"" if before_the_core else 'await call("get_data_status");'}
+{calls}
+await new Promise((r) => setTimeout(r, 500));
+localStorage.setItem({json.dumps(RECOMMENDATION_KEY)}, {json.dumps(json.dumps(record))});
+return JSON.stringify({{ stored }});
+"""
+
+
+# Syncs that stall on silent peers, each queued behind the one before, and League client checks.
+STALLING_CALLS = """
 call("sync_items_meraki");
 for (let i = 0; i < 10; i++) call("sync_items");
 for (let i = 0; i < 3; i++) call("connect_to_lcu");
 call("get_data_status");
-await new Promise((r) => setTimeout(r, 1000));
-return JSON.stringify({ fired: true });
 """
+LCU_CALLS = 'for (let i = 0; i < 3; i++) call("connect_to_lcu");'
+
 
 # On the Live tab waiting for a game, with the League client connected: notes the
 # endless animations, asks for the game once more (the test then takes the focus away) and,
@@ -369,32 +387,87 @@ class StartupErrorTest(unittest.TestCase):
         self.assertFalse(self.dialog.exists())
 
 
-class CloseTest(unittest.TestCase):
-    """Closing the window ends the program at once, whatever the core still runs or queues."""
+def children(pid):
+    """The processes whose parent is `pid`, with their names."""
+    out = {}
+    for stat in Path("/proc").glob("[0-9]*/stat"):
+        try:
+            text = stat.read_text()
+        except OSError:
+            continue
+        name, rest = text[text.index("(") + 1:text.rindex(")")], text[text.rindex(")") + 2:].split()
+        if int(rest[1]) == pid:
+            out[int(stat.parent.name)] = name
+    return out
 
-    def test_exit_soon_after_the_window_closes(self):
-        home = Home()
-        self.addCleanup(home.cleanup)
+
+def running(pid):
+    try:
+        return Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()[0] != "Z"
+    except (OSError, IndexError):
+        return False
+
+
+class CloseTest(unittest.TestCase):
+    """Closing the window ends the program at once, whatever the core still runs or queues,
+    and keeps what the page stored: WebKit's processes end first, having written it."""
+
+    def silent_peer(self):
         # Accepts connections (the kernel does) and never answers, not even TLS.
         silent = socket.socket()
         self.addCleanup(silent.close)
         silent.bind(("127.0.0.1", 0))
         silent.listen(64)
-        peer = f"https://127.0.0.1:{silent.getsockname()[1]}"
+        return silent.getsockname()[1]
+
+    def silent_peers(self, home):
+        port = self.silent_peer()
         lockfile = home.root / "lockfile"
-        lockfile.write_text(f"LeagueClient:1:{silent.getsockname()[1]}:secret:https")
-        (home.root / "stalling.js").write_text(STALLING_PROBE)
-        out = home.root / "stalling.json"
-        env = home.env(KORVANE_TEST_PROBE=str(home.root / "stalling.js"), KORVANE_TEST_PROBE_OUT=str(out),
-                       KORVANE_TEST_STATIC_DATA_BASE=peer, KORVANE_TEST_COMMUNITY_BASE=peer,
-                       KORVANE_TEST_LOCKFILE=str(lockfile))
+        lockfile.write_text(f"LeagueClient:1:{port}:secret:https")
+        peer = f"https://127.0.0.1:{port}"
+        return dict(KORVANE_TEST_STATIC_DATA_BASE=peer, KORVANE_TEST_COMMUNITY_BASE=peer,
+                    KORVANE_TEST_LOCKFILE=str(lockfile))
+
+    def no_peers(self, home):
+        # No League client, and the services' port refuses: the core has nothing left to wait for.
+        closed = socket.socket()
+        closed.bind(("127.0.0.1", 0))
+        peer = f"https://127.0.0.1:{closed.getsockname()[1]}"
+        closed.close()
+        return dict(KORVANE_TEST_STATIC_DATA_BASE=peer, KORVANE_TEST_COMMUNITY_BASE=peer,
+                    KORVANE_TEST_LOCKFILE=str(home.root / "no-lockfile"))
+
+    def league_client_that_never_answers(self, home):
+        peers = subprocess.Popen([FAKE_PEERS], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.addCleanup(peers.stdout.close)
+        self.addCleanup(peers.wait)
+        self.addCleanup(peers.terminate)
+        info = json.loads(peers.stdout.readline())
+        body = json.dumps({"peer": "lcu", "method": "GET", "path": "/lol-summoner/v1/current-summoner",
+                           "replies": [{"hang": True}]}).encode()
+        urllib.request.urlopen(urllib.request.Request(info["control"] + "/script", data=body)).read()
+        return dict(KORVANE_TEST_LOCKFILE=info["lockfile"], KORVANE_TEST_LCU_ROOT_PEM=info["ca"],
+                    KORVANE_TEST_STATIC_DATA_BASE=f"https://127.0.0.1:{self.silent_peer()}")
+
+    def run_closing(self, home, probe, env, model_fifo=None):
+        """Runs the probe, which closes the window; returns the report, the seconds from the
+        report to the exit, the exit status, stderr and the WebKit processes that outlived it."""
+        (home.root / "closing.js").write_text(probe)
+        out = home.root / "closing.json"
+        out.unlink(missing_ok=True)
+        env = home.env(KORVANE_TEST_PROBE=str(home.root / "closing.js"), KORVANE_TEST_PROBE_OUT=str(out), **env)
+        helpers = {}
         with open(home.root / "stderr.txt", "w") as err:
             proc = subprocess.Popen([BINARY], env=env, stdout=subprocess.DEVNULL, stderr=err)
             try:
                 deadline = time.monotonic() + 90
                 while not out.exists() and proc.poll() is None and time.monotonic() < deadline:
+                    helpers.update((pid, name) for pid, name in children(proc.pid).items() if name.startswith("WebKit"))
                     time.sleep(0.02)
                 closed = time.monotonic()  # the probe closes the window right after writing
+                if model_fifo:
+                    # Start-up has waited for the model all along: the page ran, and closed, before the core.
+                    model_fifo[0].write_bytes(model_fifo[1])
                 proc.wait(timeout=60)
             finally:
                 if proc.poll() is None:
@@ -403,12 +476,54 @@ class CloseTest(unittest.TestCase):
         took = time.monotonic() - closed
         stderr = (home.root / "stderr.txt").read_text()
         self.assertTrue(out.exists(), stderr[-2000:])
-        self.assertEqual(proc.returncode, 0)
-        self.assertEqual(glib_complaints(stderr), [])
-        print(f"exit {took:.2f} s after the window closed", file=sys.stderr)
-        # The queued calls against the stalled peers would keep it for minutes (15 s and 10 s per
-        # request, ten syncs queued); the bound leaves room for a busy machine's slow teardown.
-        self.assertLess(took, 20.0)
+        outlived = [name for pid, name in helpers.items() if running(pid)]
+        # Before the next run: WebKit's processes hold the page's storage while they end.
+        deadline = time.monotonic() + 60
+        while any(running(pid) for pid in helpers) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        return json.loads(out.read_text())["page"], took, proc.returncode, stderr, outlived
+
+    def test_the_program_ends_and_keeps_what_the_page_stored(self):
+        rows = [
+            ("syncs and League client checks on silent peers", STALLING_CALLS, self.silent_peers, False),
+            ("League client checks on a client that never answers", LCU_CALLS, self.league_client_that_never_answers,
+             False),
+            ("closed before the core is there", LCU_CALLS, self.silent_peers, True),
+            ("nothing left running", "", self.no_peers, False),
+        ]
+        for what, calls, peers, before_the_core in rows:
+            with self.subTest(what):
+                home = Home()
+                self.addCleanup(home.cleanup)
+                env = peers(home)
+                model_fifo = None
+                if before_the_core:
+                    model = home.project.parent / "ml" / "recommendation_model_v3.json"
+                    model_fifo = (model, model.read_bytes())
+                    model.unlink()
+                    os.mkfifo(model)
+                record = {"timestamp": int(time.time() * 1000), "championId": 103, "role": "middle",
+                          "enemies": [what], "recommendation": {"recommendations": [{"itemId": 3089}]}}
+                _, took, status, stderr, outlived = self.run_closing(
+                    home, closing_probe(calls, record, before_the_core), env, model_fifo)
+                if model_fifo:
+                    model_fifo[0].unlink()
+                    model_fifo[0].write_bytes(model_fifo[1])
+                self.assertEqual(status, 0, stderr[-2000:])
+                self.assertEqual(glib_complaints(stderr), [])
+                print(f"{what}: exit {took:.2f} s after the probe's report", file=sys.stderr)
+                if not before_the_core:
+                    # Queued calls against the stalled peers would keep it for minutes (15 s and 10 s per
+                    # request, ten syncs queued); the bound leaves room for a busy machine's slow teardown.
+                    self.assertLess(took, 15.0)
+                # The page's storage is written once WebKit's processes have ended: they end before the
+                # program, unless the program's limit ran out first (it says so; they end on their own).
+                if outlived:
+                    self.assertIn("korvane: WebKit's processes still ran at the exit limit", stderr, outlived)
+                # A restart finds what the page kept.
+                page, _, status, stderr, _ = self.run_closing(home, closing_probe("", record), env)
+                self.assertEqual(status, 0, stderr[-2000:])
+                self.assertEqual(json.loads(page["stored"]), record)
 
 
 class InactiveWindowTest(unittest.TestCase):
