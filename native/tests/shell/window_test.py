@@ -390,14 +390,13 @@ class StartupErrorTest(unittest.TestCase):
 def children(pid):
     """The processes whose parent is `pid`, with their names."""
     out = {}
-    for stat in Path("/proc").glob("[0-9]*/stat"):
+    for entry in os.listdir("/proc"):
         try:
-            text = stat.read_text()
-        except OSError:
+            text = Path(f"/proc/{entry}/stat").read_text() if entry.isdigit() else ""
+        except OSError:  # ended meanwhile
             continue
-        name, rest = text[text.index("(") + 1:text.rindex(")")], text[text.rindex(")") + 2:].split()
-        if int(rest[1]) == pid:
-            out[int(stat.parent.name)] = name
+        if text and int(text[text.rindex(")") + 2:].split()[1]) == pid:
+            out[int(entry)] = text[text.index("(") + 1:text.rindex(")")]
     return out
 
 
