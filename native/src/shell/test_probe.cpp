@@ -26,7 +26,17 @@ struct Probe {
   std::string out_path;
   nlohmann::json report;
   std::string snapshot;
+  // Cancelled as the window is destroyed: a step still pending then (the user closed
+  // the window while the script ran) ends the probe without touching the window.
+  GObjectRef<GCancellable> window_gone = GObjectRef<GCancellable>::adopt(g_cancellable_new());
 };
+
+// True, the probe deleted, once its window has gone.
+bool ended_with_the_window(Probe* probe) {
+  if (!g_cancellable_is_cancelled(probe->window_gone.get())) return false;
+  delete probe;
+  return true;
+}
 
 // As the user closes it: a window that has not shown yet (the core still starts)
 // closes once it shows; GTK drops the close of a window not yet on the screen.
@@ -52,7 +62,8 @@ void shrink(Probe* probe) {
   g_timeout_add(
       500,
       [](gpointer p) -> gboolean {
-        finish(static_cast<Probe*>(p));
+        auto* self = static_cast<Probe*>(p);
+        if (!ended_with_the_window(self)) finish(self);
         return G_SOURCE_REMOVE;
       },
       probe);
@@ -64,19 +75,20 @@ void on_snapshot(GObject* source, GAsyncResult* result, gpointer data) {
     cairo_surface_write_to_png(surface, probe->snapshot.c_str());
     cairo_surface_destroy(surface);
   }
-  shrink(probe);
+  if (!ended_with_the_window(probe)) shrink(probe);
 }
 
 void on_script_done(GObject* source, GAsyncResult* result, gpointer data) {
   auto* probe = static_cast<Probe*>(data);
   GError* raw = nullptr;
-  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &raw);
+  auto value = GObjectRef<JSCValue>::adopt(
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &raw));
   GErrorPtr error(raw);
+  if (ended_with_the_window(probe)) return;
   if (value) {
-    GCharPtr text(jsc_value_to_string(value));
+    GCharPtr text(jsc_value_to_string(value.get()));
     probe->report["page"] = nlohmann::json::parse(text.get(), nullptr, false);
     if (probe->report["page"].is_discarded()) probe->report["page"] = text.get();
-    g_object_unref(value);
   } else {
     probe->report["script_error"] = error ? error->message : "unknown";
   }
@@ -94,7 +106,7 @@ void on_script_done(GObject* source, GAsyncResult* result, gpointer data) {
   if (const char* png = std::getenv("KORVANE_TEST_SNAPSHOT")) {
     probe->snapshot = png;
     webkit_web_view_get_snapshot(probe->window->view(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
-                                 nullptr, on_snapshot, probe);
+                                 probe->window_gone.get(), on_snapshot, probe);
     return;
   }
   shrink(probe);
@@ -151,9 +163,12 @@ void attach_test_probe(MainWindow& window) {
   std::ifstream in(script_path);
   std::string body{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   auto* probe = new Probe{&window, out_path, {}, {}};
+  // Disconnected when the probe (and its cancellable) goes first.
+  g_signal_connect_object(window.window(), "destroy", G_CALLBACK(g_cancellable_cancel), probe->window_gone.get(),
+                          G_CONNECT_SWAPPED);
   window.on_loaded([probe, body] {
     webkit_web_view_call_async_javascript_function(probe->window->view(), body.c_str(), -1, nullptr, nullptr, nullptr,
-                                                   nullptr, on_script_done, probe);
+                                                   probe->window_gone.get(), on_script_done, probe);
   });
 }
 

@@ -44,7 +44,8 @@ void apply_test_settings(Settings& settings);
 // the window below its minimum, writes what it saw as JSON and closes the
 // window as the user does (once it shows, when the page ran before); with
 // KORVANE_TEST_SNAPSHOT (a .png path) it also saves a picture of the page.
-// The report also names the web view's hardware-acceleration policy.
+// The report also names the web view's hardware-acceleration policy. A window
+// closed while the script still runs ends the probe without a report.
 void attach_test_probe(MainWindow& window);
 
 }  // namespace korvane::shell

@@ -4,6 +4,8 @@
 Usage: window_test.py <korvane_test_build> <tools dir> <korvane-fake-peers> <korvane-focus-window>
 Each run gets a temporary home, data and cache folder and a small generated model.
 """
+import ctypes
+import ctypes.util
 import json
 import os
 import re
@@ -77,6 +79,13 @@ for (let i = 0; i < 3; i++) call("connect_to_lcu");
 call("get_data_status");
 """
 LCU_CALLS = 'for (let i = 0; i < 3; i++) call("connect_to_lcu");'
+
+# Asks for a sync (the test waits for its connection to the silent static-data service), then
+# never returns: the window is closed under the running script.
+PENDING_PROBE = """
+window.webkit.messageHandlers.korvane.postMessage(JSON.stringify({ cmd: "sync_items", args: {} }));
+await new Promise(() => {});
+"""
 
 
 # On the Live tab waiting for a game, with the League client connected: notes the
@@ -407,6 +416,50 @@ def running(pid):
         return False
 
 
+class XClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class XEvent(ctypes.Union):
+    _fields_ = [("client", XClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+def close_as_a_window_manager(title):
+    """Sends WM_DELETE_WINDOW, as a window manager does at its close button, to each top-level
+    window named `title`; returns how many there were."""
+    x = ctypes.CDLL(ctypes.util.find_library("X11"))
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XDefaultRootWindow.restype = x.XInternAtom.restype = ctypes.c_ulong
+    display = ctypes.c_void_p(x.XOpenDisplay(None))
+    if not display:
+        raise OSError("cannot open the display")
+    try:
+        root, parent, count = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_uint()
+        windows = ctypes.POINTER(ctypes.c_ulong)()
+        x.XQueryTree(display, ctypes.c_ulong(x.XDefaultRootWindow(display)), ctypes.byref(root),
+                     ctypes.byref(parent), ctypes.byref(windows), ctypes.byref(count))
+        named = []
+        for i in range(count.value):
+            name = ctypes.c_char_p()
+            if x.XFetchName(display, ctypes.c_ulong(windows[i]), ctypes.byref(name)):
+                if name.value == title.encode():
+                    named.append(windows[i])
+                x.XFree(name)
+        if windows:
+            x.XFree(windows)
+        for window in named:
+            event = XEvent(client=XClientMessage(type=33, window=window, format=32,  # ClientMessage
+                                                 message_type=x.XInternAtom(display, b"WM_PROTOCOLS", 0)))
+            event.client.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+            x.XSendEvent(display, ctypes.c_ulong(window), 0, ctypes.c_long(0), ctypes.byref(event))
+        x.XFlush(display)
+        return len(named)
+    finally:
+        x.XCloseDisplay(display)
+
+
 class CloseTest(unittest.TestCase):
     """Closing the window ends the program at once, whatever the core still runs or queues,
     and keeps what the page stored: WebKit's processes end first, having written it."""
@@ -523,6 +576,39 @@ class CloseTest(unittest.TestCase):
                 page, _, status, stderr, _ = self.run_closing(home, closing_probe("", record), env)
                 self.assertEqual(status, 0, stderr[-2000:])
                 self.assertEqual(json.loads(page["stored"]), record)
+
+    def test_a_close_while_the_probe_script_runs(self):
+        # WebKit ends the script's pending call as the window goes, while the exit still serves the loop.
+        home = Home()
+        self.addCleanup(home.cleanup)
+        peer = socket.socket()
+        self.addCleanup(peer.close)
+        peer.bind(("127.0.0.1", 0))
+        peer.listen(8)
+        peer.settimeout(90)
+        (home.root / "pending.js").write_text(PENDING_PROBE)
+        out = home.root / "pending.json"
+        env = home.env(KORVANE_TEST_PROBE=str(home.root / "pending.js"), KORVANE_TEST_PROBE_OUT=str(out),
+                       KORVANE_TEST_STATIC_DATA_BASE=f"https://127.0.0.1:{peer.getsockname()[1]}")
+        with open(home.root / "stderr.txt", "w") as err:
+            proc = subprocess.Popen([BINARY], env=env, stdout=subprocess.DEVNULL, stderr=err)
+            try:
+                # The sync has reached the peer: the script runs, and waits for ever.
+                connection, _ = peer.accept()
+                self.addCleanup(connection.close)
+                # The window shows once the core is there, beside the sync.
+                deadline = time.monotonic() + 60
+                while not close_as_a_window_manager("Korvane") and time.monotonic() < deadline:
+                    time.sleep(0.05)
+                proc.wait(timeout=60)
+            finally:
+                if proc.poll() is None:
+                    proc.kill()
+                    proc.wait()
+        stderr = (home.root / "stderr.txt").read_text()
+        self.assertEqual(proc.returncode, 0, stderr[-2000:])
+        self.assertEqual(glib_complaints(stderr), [])
+        self.assertFalse(out.exists())
 
 
 class InactiveWindowTest(unittest.TestCase):
