@@ -3,10 +3,15 @@ include(GoogleTest)
 # Builds test_<module> from native/tests/<module>/*.cpp. Its tests get LABELS (unit by
 # default); those matching one of the TSAN patterns (* for all, dispatcher.* for a
 # suite) also get tsan, the label of the ThreadSanitizer pass of scripts/test.
+# That pass builds tsan_tests: every test binary with TSAN patterns.
+add_custom_target(tsan_tests)
 function(korvane_add_test module)
   cmake_parse_arguments(T "" "" "DEPS;LABELS;TSAN" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${KORVANE_TESTS_DIR}/${module}/*.cpp)
   if(NOT srcs)
+    if(T_TSAN)
+      message(FATAL_ERROR "korvane_add_test(${module}): TSAN patterns, but no tests in ${KORVANE_TESTS_DIR}/${module}")
+    endif()
     return()
   endif()
   string(REPLACE "/" "_" tname ${module})
@@ -42,6 +47,16 @@ function(korvane_add_test module)
     gtest_discover_tests(test_${tname} TEST_FILTER "${filter}" TEST_LIST ${names}
                          PROPERTIES TIMEOUT 120 DISCOVERY_TIMEOUT 60)
     string(APPEND script "if(${names})\n  set_tests_properties(\${${names}} PROPERTIES LABELS \"${labels}\")\nendif()\n")
+  endforeach()
+  # Each pattern is a test that fails when the pattern selects none of the binary's tests.
+  if(T_TSAN)
+    add_dependencies(tsan_tests test_${tname})
+  endif()
+  foreach(pattern ${T_TSAN})
+    set(check tsan_pattern:test_${tname}:${pattern})
+    add_test(NAME ${check} COMMAND test_${tname} --gtest_list_tests --gtest_filter=${pattern})
+    # A suite line ("suite.") and a test under it.
+    set_tests_properties(${check} PROPERTIES LABELS "${T_LABELS};tsan" PASS_REGULAR_EXPRESSION "\\.\n  ")
   endforeach()
   set(labels_script ${CMAKE_CURRENT_BINARY_DIR}/test_${tname}_labels.cmake)
   file(WRITE ${labels_script} "${script}")
