@@ -1,6 +1,6 @@
 import { after, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { closeBrowser, fx, liveTable, openApp, until, withRecommendation } from "./harness.mjs";
+import { clientTable, closeBrowser, fx, liveTable, openApp, until, withRecommendation } from "./harness.mjs";
 
 after(closeBrowser);
 
@@ -109,9 +109,11 @@ describe("the rune dialog", () => {
       }
     }
 
-    // The browser tells assistive technology that the card opens a dialog, and of one modal dialog named by its heading.
+    // The card is a plain push button to assistive technology, its name saying what it opens (a popup would make it a
+    // combo box on the desktop's bus); the dialog is one modal dialog named by its heading.
     const cardNode = (await axTree(app)).nodes.find((n) => n.role?.value === "button" && n.name?.value === CARD);
-    assert.equal(cardNode.properties.find((p) => p.name === "hasPopup")?.value.value, "dialog");
+    assert.ok(cardNode, "the card is a button");
+    assert.equal(cardNode.properties.find((p) => p.name === "hasPopup"), undefined);
     await card.press("Enter");
     await dialog.waitFor();
     const { nodes } = await axTree(app);
@@ -137,11 +139,12 @@ describe("the rune dialog", () => {
     assert.equal(await focused(page), "Apply Runes", "after the failure");
     // Behind a modal dialog the page's own status region is out of the tree: the dialog says its failure itself.
     const { nodes, ancestors } = await axTree(app);
-    const error = nodes.find((n) => n.role?.value === "StaticText" && n.name?.value === "Rune page limit reached");
-    assert.ok(error, "the failure is in the tree");
+    const errors = nodes.filter((n) => n.role?.value === "StaticText" && n.name?.value === "Rune page limit reached");
+    assert.ok(errors.length, "the failure is in the tree");
+    const heard = (n) => ancestors(n).some((a) => a.role.value === "status" && !a.ignored) && ancestors(n).some((a) => a.role.value === "dialog");
     assert.ok(
-      ancestors(error).some((n) => n.role.value === "status" && !n.ignored),
-      "the failure is inside a live region: " + ancestors(error).map((n) => n.role?.value).join(" < "),
+      errors.some(heard),
+      "the failure is inside a live region of the dialog: " + errors.map((e) => ancestors(e).map((n) => n.role?.value).join(" < ")).join("; "),
     );
     assert.deepEqual((await app.said()).filter((t) => t === "Rune page limit reached"), ["Rune page limit reached"]);
 
@@ -150,6 +153,7 @@ describe("the rune dialog", () => {
     await page.keyboard.press("Enter");
     await app.release("push_rune_page", { value: null });
     await until(async () => (await focused(page)) === "Applied!", "applied, the focus kept");
+    await until(async () => (await app.said()).includes("Applied!"), "the success said");
     await page.keyboard.press("Enter");
     assert.equal((await app.calls("push_rune_page")).length, 2, "a busy or done button sends nothing");
     assert.equal(await page.getByRole("button", { name: "Applied!" }).getAttribute("aria-disabled"), "true");
@@ -200,6 +204,137 @@ describe("the rune dialog", () => {
       );
     }
     assert.equal(await page.locator(".rune-popover-overlay").evaluate((e) => getComputedStyle(e).color), await page.evaluate(() => getComputedStyle(document.body).color));
+    await app.close();
+  });
+});
+
+describe("a held key", () => {
+  test("a held Enter or Space presses once: Generate, the imports, Apply Runes, Sync Items and the rune card each act once and say so once", async () => {
+    const failed = (error) => ({ error });
+    const app = await openApp({
+      table: withRecommendation({
+        get_data_status: { value: { item_count: 0, ddragon_version: null } },
+        push_item_set: failed("Not connected to League Client"),
+        push_rune_page: failed("Rune page limit reached"),
+        sync_items_meraki: failed("HTTP request failed"),
+      }),
+    });
+    const { page } = app;
+    // Each dialog the card opens.
+    await page.evaluate(() => {
+      window.__opened = 0;
+      new MutationObserver((records) => {
+        for (const r of records) for (const n of r.addedNodes) if (n.nodeType === 1 && n.matches(".rune-popover-overlay")) window.__opened++;
+      }).observe(document.body, { childList: true, subtree: true });
+    });
+    const hold = async (key) => {
+      for (let i = 0; i < 12; i++) await page.keyboard.down(key);
+      await page.keyboard.up(key);
+    };
+    for (const [name, key, cmd, outcome] of [
+      ["Sync Items", "Enter", "sync_items_meraki", "Sync failed"],
+      ["Sync Items", "Enter", "sync_items_meraki", "Items synced"],
+      ["Generate", "Enter", "get_ml_recommendation", "New build: "],
+      ["Generate", " ", "get_ml_recommendation", "New build: "],
+      ["Import Items", "Enter", "push_item_set", "Not connected"],
+      ["Import Runes", "Enter", "push_rune_page", "Rune page limit"],
+    ]) {
+      const round = `${name}, ${key === " " ? "Space" : key} held: ${outcome}`;
+      if (outcome === "Items synced") await app.script({ sync_items_meraki: { value: 310 }, get_data_status: { value: { item_count: 310, ddragon_version: "15.1.1" } } });
+      await until(() => page.getByRole("button", { name }).isEnabled(), name + " enabled");
+      await page.getByRole("button", { name }).focus();
+      const [asked, said] = [(await app.calls(cmd)).length, (await app.said()).filter((t) => t.startsWith(outcome)).length];
+      await hold(key);
+      await until(async () => (await app.said()).filter((t) => t.startsWith(outcome)).length > said, round + ": said");
+      assert.equal((await app.calls(cmd)).length, asked + 1, round);
+      assert.equal((await app.said()).filter((t) => t.startsWith(outcome)).length, said + 1, round);
+      // The banner goes once the items are in, its focus to the tab.
+      assert.equal(await focused(page), outcome === "Items synced" ? "Pre-Game" : name, round + ": the focus kept");
+    }
+
+    // The card opens the dialog once, which the repeats then leave open; Apply Runes sends one page.
+    for (const key of ["Enter", " "]) {
+      await page.getByRole("button", { name: CARD }).focus();
+      const opened = await page.evaluate(() => window.__opened);
+      await hold(key);
+      await page.locator(".rune-popover").waitFor();
+      assert.equal(await page.evaluate(() => window.__opened), opened + 1, key);
+      assert.equal(await focused(page), "x", key);
+      await page.keyboard.press("Tab");
+      const asked = (await app.calls("push_rune_page")).length;
+      await hold(key);
+      await until(() => page.locator(".apply-error").count(), "the failure shown");
+      assert.equal((await app.calls("push_rune_page")).length, asked + 1, key);
+      await page.keyboard.press("Escape");
+      await until(async () => (await page.locator(".rune-popover").count()) === 0, "closed");
+    }
+    assert.deepEqual(app.errors, []);
+    await app.close();
+  });
+});
+
+describe("the League client found", () => {
+  test("the switch to LCU Mode is said once; a focus in the manual picks moves to LCU Mode, a focus elsewhere stays", async () => {
+    for (const [where, focus, expected] of [
+      ["a pick", (page) => page.getByRole("button", { name: "Clear Top: Darius" }).focus(), "LCU Mode"],
+      ["the role", (page) => page.getByRole("combobox", { name: "Role" }).focus(), "LCU Mode"],
+      ["Win", (page) => page.getByRole("button", { name: "Win" }).focus(), "Win"],
+    ]) {
+      const app = await openApp({ clock: 0 });
+      const { page } = app;
+      await until(() => page.locator(".champion-select-clear").count().then((n) => n === 6), "default picks");
+      await focus(page);
+      await app.script(clientTable(null));
+      await page.clock.runFor(5000);
+      await until(() => page.getByRole("button", { name: "LCU Mode", pressed: true }).count(), where + ": LCU Mode");
+      await page.locator(".waiting-message").waitFor();
+      assert.equal(await focused(page), expected, where);
+      // Later checks that find the client say nothing more.
+      const asked = (await app.calls("check_lcu_available")).length;
+      await page.clock.runFor(5000 * 2);
+      await until(async () => (await app.calls("check_lcu_available")).length >= asked + 2, "two more checks");
+      assert.deepEqual(await app.said(), ["LCU Mode: picks from the League client"], where);
+      assert.deepEqual(app.errors, []);
+      await app.close();
+    }
+  });
+});
+
+describe("the build path's items", () => {
+  test("Tab stops on each item, whose details show while it holds the focus and describe it; Escape hides them; a click leaves them to the mouse", async () => {
+    const app = await openApp({ table: withRecommendation() });
+    const { page } = app;
+    await generated(app);
+    const tips = page.locator(".build-item-tooltip");
+    const names = ["Infinity Edge", "Rapid Firecannon", "Berserker's Greaves", "Bloodthirster"];
+    await page.getByRole("button", { name: "Import Runes" }).focus();
+    const cdp = await app.context.newCDPSession(page);
+    for (const name of names) {
+      await page.keyboard.press("Tab");
+      assert.equal(await page.evaluate(() => document.activeElement.className), "build-item", name);
+      await until(async () => (await tips.count()) === 1, name + ": its details");
+      assert.equal(await tips.locator(".tooltip-name").textContent(), name);
+      assert.equal(await tips.getAttribute("role"), "tooltip");
+      // Named by its item and described by its details for assistive technology.
+      const { nodes } = await cdp.send("Accessibility.getFullAXTree");
+      const item = nodes.find((n) => n.properties?.some((p) => p.name === "focused" && p.value.value) && n.role.value !== "RootWebArea");
+      assert.equal(item.name.value, name);
+      assert.equal(item.description?.value, await tips.evaluate((t) => [...t.children].map((c) => c.textContent).join(" ")), name);
+    }
+    await page.keyboard.press("Escape");
+    await until(async () => (await tips.count()) === 0, "hidden by Escape");
+    // The items without a catalogue entry are stops too, with no details.
+    await page.keyboard.press("Tab");
+    assert.equal(await page.evaluate(() => document.activeElement.textContent), "#5Loading...");
+    assert.equal(await tips.count(), 0);
+
+    // The mouse: details while it is over an item, none once it leaves, also after a click.
+    const first = page.locator(".build-item").first();
+    await first.click();
+    assert.equal(await tips.locator(".tooltip-name").textContent(), "Infinity Edge");
+    await page.mouse.move(5, 5);
+    await until(async () => (await tips.count()) === 0, "gone with the mouse");
+    assert.deepEqual(app.errors, []);
     await app.close();
   });
 });

@@ -45,6 +45,36 @@ describe("the buttons that write keep the focus", () => {
     await app.close();
   });
 
+  test("Generate: held while it works, the focus stays; each press says its outcome, an equal build or failure too", async () => {
+    const app = await openApp({ table: withRecommendation({ get_ml_recommendation: { hold: true } }) });
+    const { page } = app;
+    const generate = page.locator(".generate-btn");
+    await until(() => generate.isEnabled(), "Generate enabled");
+    await generate.focus();
+    const outcomes = [];
+    for (const [answer, said] of [
+      [{ value: fx("recommendation.json") }, "New build: Infinity Edge, Rapid Firecannon, Berserker's Greaves, Bloodthirster, Item 3036, Item 3033"],
+      [{ value: fx("recommendation.json") }, "New build: Infinity Edge, Rapid Firecannon, Berserker's Greaves, Bloodthirster, Item 3036, Item 3033"],
+      [{ error: "Recommender failed" }, "Recommender failed"],
+      [{ error: "Recommender failed" }, "Recommender failed"],
+    ]) {
+      const asked = (await app.calls("get_ml_recommendation")).length;
+      await page.keyboard.press("Enter");
+      await until(async () => (await focused(page)) === "...", "working, the focus kept");
+      assert.equal(await generate.getAttribute("aria-disabled"), "true");
+      assert.equal(await generate.getAttribute("disabled"), null);
+      await page.keyboard.press("Enter");
+      assert.equal((await app.calls("get_ml_recommendation")).length, asked + 1, "no press taken while working");
+      await app.release("get_ml_recommendation", answer);
+      outcomes.push(said);
+      await until(async () => (await app.said()).length === outcomes.length, said);
+      assert.equal(await focused(page), "Generate");
+    }
+    assert.deepEqual(await app.said(), outcomes);
+    assert.deepEqual(app.errors, []);
+    await app.close();
+  });
+
   test("Sync Items: held while it works, the focus stays, then goes to the tab when the banner goes; each failure is said, a repeat too", async () => {
     const failed = { error: "HTTP request failed: error sending request" };
     const app = await openApp({
@@ -66,6 +96,7 @@ describe("the buttons that write keep the focus", () => {
     await app.release("sync_items_meraki", { value: 310 });
     await until(async () => (await page.locator(".sync-banner").count()) === 0, "banner gone");
     assert.equal(await page.evaluate(() => document.activeElement?.id), "tab-pregame");
+    await until(async () => (await app.said()).at(-1) === "Items synced", "the success said");
     await app.close();
   });
 });
@@ -94,6 +125,26 @@ describe("each outcome said once", () => {
       const asked = (await app.calls("get_adaptive_recommendation")).length;
       await app.page.clock.runFor(5000 * 2);
       await until(async () => (await app.calls("get_adaptive_recommendation")).length >= asked + 2, "two more polls");
+      assert.deepEqual(await saidWith(app, "Next item"), [said]);
+      await app.close();
+    }
+  });
+
+  test("a game's start says the next item once when the adaptive model's check answers late: the adaptive card's, or the model's when there is none", async () => {
+    for (const [available, card, said] of [
+      [true, ".adaptive-recommendation-card", "Next item: Bloodthirster"],
+      [false, ".next-item-card", "Next item: Rapid Firecannon"],
+    ]) {
+      const app = await openApp({
+        table: liveTable({ check_adaptive_model_available: { hold: true }, get_adaptive_recommendation: { value: adaptive } }),
+      });
+      // The model's card is up while the check is out, and says nothing.
+      await until(() => app.page.locator(".next-item-card").count(), "the model's card");
+      await until(async () => (await saidWith(app, "Primary threat")).length, "the threat said");
+      assert.deepEqual(await saidWith(app, "Next item"), []);
+      await app.release("check_adaptive_model_available", { value: available });
+      await until(() => app.page.locator(card).count(), card);
+      await until(async () => (await saidWith(app, "Next item")).length, "the next item said");
       assert.deepEqual(await saidWith(app, "Next item"), [said]);
       await app.close();
     }

@@ -7,11 +7,12 @@ export const LINE_MS = 5000;
 let said = 0;
 
 // The polite status region, unseen: each text is a new line, read once, and taken out a few seconds later.
+// The one mounted last hears what is said while it stays.
 export function Announcer() {
   const [lines, setLines] = useState<{ n: number; text: string }[]>([]);
   useEffect(() => {
     const timers = new Set<ReturnType<typeof setTimeout>>();
-    hearAnnouncements((text) => {
+    const stop = hearAnnouncements((text) => {
       const n = ++said;
       setLines((l) => [...l, { n, text }]);
       const timer = setTimeout(() => {
@@ -21,7 +22,7 @@ export function Announcer() {
       timers.add(timer);
     });
     return () => {
-      hearAnnouncements(() => {});
+      stop();
       for (const timer of timers) clearTimeout(timer);
     };
   }, []);

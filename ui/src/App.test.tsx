@@ -49,7 +49,7 @@ describe("App start-up", () => {
       "Jinx",
       null,
     ]);
-    expect((container.querySelector(".generate-btn") as HTMLButtonElement).disabled).toBe(true);
+    expect(container.querySelector(".generate-btn")!.getAttribute("aria-disabled")).toBe("true");
     expect(fetch.mock.calls.map((c) => c[0]).filter((u) => u.endsWith("versions.json"))).toHaveLength(2);
     vi.unstubAllGlobals();
   });

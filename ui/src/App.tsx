@@ -172,11 +172,16 @@ export function App() {
 
   const rec = pregame.recommendation;
   const build = rec ? buildPathEntries(rec).map((e) => itemName(itemLookup, e.itemId)) : [];
-  useAnnounce(build.length > 0 && "New build: " + build.join(", "));
-  useAnnounce(pregame.error);
+  useAnnounce(build.length > 0 && "New build: " + build.join(", "), pregame.presses);
+  useAnnounce(pregame.error, pregame.presses);
+
+  // A held Enter or Space presses a button once: the key's repeats are dropped (a button acts on Enter's).
+  const dropKeyRepeats = (e: KeyboardEvent<HTMLElement>) => {
+    if (e.repeat && (e.key === "Enter" || e.key === " ") && e.target instanceof HTMLButtonElement) e.preventDefault();
+  };
 
   return (
-    <main className="container">
+    <main className="container" onKeyDown={dropKeyRepeats}>
       <Announcer />
       <div className="alpha-banner">
         <span className="alpha-badge">ALPHA</span>

@@ -1,5 +1,6 @@
-import { useCallback, useEffect, useRef } from "react";
+import { useCallback, useEffect, useLayoutEffect, useRef } from "react";
 import { checkLcuAvailable, connectToLcu } from "../lib/commands";
+import { announce } from "../lib/announce";
 import { cx } from "../lib/classNames";
 import { useOneAtATime } from "../lib/polling";
 import { useAsync } from "../lib/useAsync";
@@ -12,8 +13,14 @@ export function LcuStatus({ currentMode, onModeChange }: { currentMode: SourceMo
   const userChose = useRef(false);
   // A round may outlive a mode change; its answer is read against the mode in force when it arrives.
   const latest = useRef({ currentMode, onModeChange });
+  // The switch the client makes is said (but the one of the check at start-up); a focus lost with the manual
+  // picks goes to "LCU Mode".
+  const switched = useRef<{ say: boolean; hadFocus: boolean } | null>(null);
+  const rounds = useRef(0);
+  const lcuButton = useRef<HTMLButtonElement>(null);
 
   const round = useCallback(async () => {
+    const first = rounds.current++ === 0;
     const found = await run(
       async () => (await checkLcuAvailable()) && (await connectToLcu()).connected,
       (err) => {
@@ -22,9 +29,20 @@ export function LcuStatus({ currentMode, onModeChange }: { currentMode: SourceMo
       },
     );
     const { currentMode, onModeChange } = latest.current;
-    if (found && currentMode === "manual" && !userChose.current) onModeChange("lcu");
+    if (found && currentMode === "manual" && !userChose.current) {
+      switched.current = { say: !first, hadFocus: document.activeElement !== document.body };
+      onModeChange("lcu");
+    }
   }, [run]);
   const check = useOneAtATime(round);
+
+  useLayoutEffect(() => {
+    const s = switched.current;
+    if (!s || currentMode !== "lcu") return;
+    switched.current = null;
+    if (s.say) announce("LCU Mode: picks from the League client");
+    if (s.hadFocus && document.activeElement === document.body) lcuButton.current?.focus();
+  }, [currentMode]);
 
   useEffect(() => {
     latest.current = { currentMode, onModeChange };
@@ -47,6 +65,7 @@ export function LcuStatus({ currentMode, onModeChange }: { currentMode: SourceMo
       </div>
       <div className="mode-toggle">
         <button
+          ref={lcuButton}
           className={cx(currentMode === "lcu" && "active")}
           aria-pressed={currentMode === "lcu"}
           disabled={!connected}

@@ -1,7 +1,7 @@
 import { useLayoutEffect, useRef, useState } from "react";
 import { syncItemsMeraki } from "../lib/commands";
 import { errorText } from "../bridge";
-import { announce } from "../lib/announce";
+import { ActionButton } from "../components/ActionButton";
 
 export function SyncBanner({ onSyncComplete }: { onSyncComplete: () => void }) {
   const [syncing, setSyncing] = useState(false);
@@ -15,18 +15,17 @@ export function SyncBanner({ onSyncComplete }: { onSyncComplete: () => void }) {
     };
   }, []);
 
-  // While it works the button refuses a press but keeps the focus; each failure is said, also a repeated one.
   const sync = async () => {
-    if (syncing) return;
     setSyncing(true);
     setError(null);
     try {
       await syncItemsMeraki();
       onSyncComplete();
+      return "Items synced";
     } catch (err) {
       const text = errorText(err);
       setError(text);
-      announce("Sync failed: " + text);
+      return "Sync failed: " + text;
     } finally {
       setSyncing(false);
     }
@@ -36,9 +35,9 @@ export function SyncBanner({ onSyncComplete }: { onSyncComplete: () => void }) {
     <div className="sync-banner" ref={root}>
       <span className="sync-banner-icon">⚠️</span>
       <span className="sync-banner-text">{error === null ? "No items loaded" : "Sync failed: " + error}</span>
-      <button className="sync-banner-btn" aria-disabled={syncing} onClick={sync}>
+      <ActionButton className="sync-banner-btn" refuse={syncing} onPress={sync}>
         {syncing ? "Syncing..." : "Sync Items"}
-      </button>
+      </ActionButton>
     </div>
   );
 }

@@ -104,6 +104,28 @@ describe("useAsync", () => {
     expect(ended).toEqual([undefined, { items: [2] }, { items: [3] }, undefined, { items: [5] }]);
   });
 
+  it("a reset outranks every call in flight: their answers and failures are dropped unheard, and busy ends at once", async () => {
+    const { hook, view } = counted();
+    const now = () => [hook.result.current.value, hook.result.current.error, hook.result.current.busy.get()];
+    const [a, b, c] = [held<Value>(), held<Value>(), held<Value>()];
+    const heard: unknown[] = [];
+    const ended: (Value | undefined)[] = [];
+    act(() => void hook.result.current.run(a.call).then((v) => (ended[0] = v)));
+    act(() => void hook.result.current.run(() => b.call().then(() => Promise.reject(new Error("late"))), (err) => void heard.push(err)).then((v) => (ended[1] = v)));
+    act(() => hook.result.current.reset({ items: [9] }));
+    expect(now()).toEqual([{ items: [9] }, null, false]);
+    expect(view.container.textContent).toBe("");
+    await a.answer({ items: [1] });
+    await b.answer(null);
+    expect(now()).toEqual([{ items: [9] }, null, false]);
+    expect([heard, ended]).toEqual([[], [undefined, undefined]]);
+    // A call after the reset is shown as ever.
+    act(() => void hook.result.current.run(c.call));
+    expect(hook.result.current.busy.get()).toBe(true);
+    await c.answer({ items: [3] });
+    expect(now()).toEqual([{ items: [3] }, null, false]);
+  });
+
   it.each([
     [{ a: [1, { b: null }] }, { a: [1, { b: null }] }, true],
     [{ a: 1, b: 2 }, { b: 2, a: 1 }, true],

@@ -38,10 +38,11 @@ const showError = (err: unknown) => ({ error: errorText(err) });
 /**
  * `run(call)` turns `busy` on and clears the error; the answer becomes the value (an equal one keeps it),
  * a failure what `onFailure` makes of it (by default its text as the error). The newest call wins: an
- * answer or failure of a call older than the one on show is dropped, and `busy` turns off only when the
- * newest call ends. `busy` is a flag: only the components that read it render when it changes. `run`
- * resolves with the answer, and with undefined for a failure, a dropped answer or an answer after unmount.
- * `run` and `reset` keep their identity.
+ * answer or failure of a call older than the one on show is dropped (`onFailure` is not called for it),
+ * and `busy` turns off only when the newest call ends. `reset(value)` shows a value newer than every call
+ * in flight: their outcomes are dropped and `busy` turns off. `busy` is a flag: only the components that
+ * read it render when it changes. `run` resolves with the answer, and with undefined for a failure, a
+ * dropped answer or an answer after unmount. `run` and `reset` keep their identity.
  */
 export function useAsync<T>(initial: T, { busy: startsBusy = false } = {}) {
   const [value, keep] = useKept(initial);
@@ -56,7 +57,7 @@ export function useAsync<T>(initial: T, { busy: startsBusy = false } = {}) {
     };
   }, []);
 
-  // Calls are numbered; `shown` is the number of the call whose outcome is on show.
+  // Calls and resets are numbered; `shown` is the number of the one whose outcome is on show.
   const calls = useRef({ issued: 0, shown: 0 });
   const run = useCallback(
     async (call: () => Promise<T>, onFailure: OnFailure<T> = showError): Promise<T | undefined> => {
@@ -75,8 +76,9 @@ export function useAsync<T>(initial: T, { busy: startsBusy = false } = {}) {
         keep(answer);
         return answer;
       } catch (err) {
+        if (!wins()) return undefined;
         const left = onFailure(err);
-        if (wins() && left) {
+        if (left) {
           if ("value" in left) keep(left.value as T);
           if ("error" in left) setError(left.error ?? null);
         }
@@ -88,13 +90,14 @@ export function useAsync<T>(initial: T, { busy: startsBusy = false } = {}) {
     [busy, keep, setError],
   );
 
-  /** Sets the value and clears the error; a call in flight stays busy. */
   const reset = useCallback(
     (value: T) => {
+      calls.current.shown = ++calls.current.issued;
+      busy.set(false);
       keep(value);
       setError(null);
     },
-    [keep, setError],
+    [busy, keep, setError],
   );
 
   return { value, error, busy, run, reset };

@@ -122,7 +122,7 @@ describe("adaptive card", () => {
 
   it("says its first item by name, once while it stays first, and nothing when it shows nothing", () => {
     const said: string[] = [];
-    hearAnnouncements((t) => said.push(t));
+    const stop = hearAnnouncements((t) => said.push(t));
     const lookup = new Map([[2, { name: "Rapid Firecannon" } as Item]]);
     const card = (items: AdaptiveItemRecommendation[], owned: number[]) => (
       <AdaptiveRecommendationCard
@@ -139,7 +139,7 @@ describe("adaptive card", () => {
     rerender(card([item(1, 0.1)], [1]));
     rerender(card([item(2, 0.05), item(3, 0.2)], []));
     expect(said).toEqual(["Next item: Rapid Firecannon", "Next item: Item 3"]);
-    hearAnnouncements(() => {});
+    stop();
   });
 
   it("shows nothing when every item is owned", () => {

@@ -1,4 +1,4 @@
-import { memo, useEffect, useMemo, useState } from "react";
+import { memo, useEffect, useId, useMemo, useState } from "react";
 import { getAllItems, pushItemSet, pushRunePage } from "../lib/commands";
 import { componentTimingLabel, formatConfidence, formatPercent, formatItemStats, groupDigits } from "../lib/format";
 import { BASIC_BOOTS_ITEM_ID, COMPONENT_ITEM_NAMES, buildPathEntries } from "../lib/itemRules";
@@ -7,8 +7,8 @@ import type { Item, ItemSet, MlRecommendation, RuneRecommendation } from "../lib
 import { type AsyncCall, useAsync } from "../lib/useAsync";
 import { useFlag } from "../lib/flag";
 import { cx } from "../lib/classNames";
-import { announce } from "../lib/announce";
 import { errorText } from "../bridge";
+import { ActionButton } from "../components/ActionButton";
 
 export function SubComponentChip({ slot, itemId, items }: { slot: number; itemId: number; items: Map<number, Item> }) {
   const item = items.get(itemId);
@@ -31,8 +31,8 @@ function itemSetFor(rec: MlRecommendation): ItemSet {
 }
 
 /**
- * An import into the League client; `write`'s value is whether it is done. While it works and once done the
- * button refuses a press but keeps the focus (aria-disabled). It says the outcome of each press.
+ * An import into the League client; `write`'s value is whether it is done. It refuses a press while it works
+ * and once done, and says the outcome of each press; an import that a new recommendation reset says nothing.
  */
 function ImportButton({
   write,
@@ -51,31 +51,24 @@ function ImportButton({
 }) {
   const busy = useFlag(write.busy);
   const done = write.value;
-  const press = () => {
-    if (busy || done) return;
+  const press = async () => {
     write.reset(false);
-    write
-      .run(
-        async () => {
-          await call();
-          return true;
-        },
-        (err) => {
-          const text = errorText(err);
-          announce(text);
-          return { error: text };
-        },
-      )
-      .then((ok) => {
-        if (!ok) return;
-        announce("Imported!");
-        onDone?.();
-      });
+    let failure: string | undefined;
+    const ok = await write.run(
+      async () => {
+        await call();
+        return true;
+      },
+      (err) => ({ error: (failure = errorText(err)) }),
+    );
+    if (!ok) return failure;
+    onDone?.();
+    return "Imported!";
   };
   return (
-    <button className={cx("import-btn", kind, done && "success")} title={title} aria-disabled={busy || done} onClick={press}>
+    <ActionButton className={cx("import-btn", kind, done && "success")} title={title} refuse={busy || done} onPress={press}>
       {busy ? "Importing..." : done ? "Imported!" : label}
-    </button>
+    </ActionButton>
   );
 }
 
@@ -89,7 +82,10 @@ export const BuildSection = memo(function BuildSection({
   onImportSuccess?: () => void;
 }) {
   const { value: items, run: loadItems } = useAsync<Map<number, Item>>(new Map());
+  // The entries whose details show: the one under the mouse, and the one the keyboard has reached.
   const [hovered, setHovered] = useState<number | null>(null);
+  const [focused, setFocused] = useState<number | null>(null);
+  const tips = useId();
   const itemWrite = useAsync(false);
   const runeWrite = useAsync(false);
   const { reset: resetItems } = itemWrite;
@@ -143,28 +139,47 @@ export const BuildSection = memo(function BuildSection({
       <div className="horizontal-build-path">
         {path.map((entry, i) => {
           const item = items.get(entry.itemId);
+          const id = tips + i;
+          const tip = item && (hovered === i || focused === i) ? id + "-tip" : undefined;
           // Each entry carries the arrow that leads to the next one, so that a wrapped row never opens with an arrow.
           return (
             <div className="build-step" key={i}>
               <div
                 className="build-item"
-                onMouseEnter={() => setHovered(entry.itemId)}
+                // A stop of the Tab order named by its item, whose details describe it while they show.
+                role="group"
+                tabIndex={0}
+                aria-labelledby={id}
+                aria-describedby={tip}
+                onMouseEnter={() => setHovered(i)}
                 onMouseLeave={() => setHovered(null)}
+                // Reached by the keyboard, not focused by a click: a click leaves the details to the mouse.
+                onFocus={(e) => e.currentTarget.matches(":focus-visible") && setFocused(i)}
+                onBlur={() => setFocused(null)}
+                onKeyDown={(e) => {
+                  if (e.key !== "Escape" || !tip) return;
+                  setHovered(null);
+                  setFocused(null);
+                }}
               >
                 <span className="build-item-slot">#{i + 1}</span>
                 {item ? (
                   <>
                     <img className="build-item-icon" src={item.icon} alt={item.name} />
-                    <span className="build-item-name">{item.name}</span>
+                    <span className="build-item-name" id={id}>
+                      {item.name}
+                    </span>
                     {entry.games > 0 && (
                       <span className="build-item-winrate">{formatPercent(entry.adjustedWinRate)}</span>
                     )}
                   </>
                 ) : (
-                  <span className="build-item-name">Loading...</span>
+                  <span className="build-item-name" id={id}>
+                    Loading...
+                  </span>
                 )}
-                {item && hovered === entry.itemId && (
-                  <div className="build-item-tooltip">
+                {item && tip && (
+                  <div className="build-item-tooltip" role="tooltip" id={tip}>
                     <div className="tooltip-name">{item.name}</div>
                     <div className="tooltip-cost">{groupDigits(item.gold?.total ?? 0)}g</div>
                     <div className="tooltip-stats">{formatItemStats(item.stats)}</div>

@@ -3,6 +3,7 @@ import type { ChampionInfo, ItemLookup } from "../lib/types";
 import { ROLE_ORDER, championByKey, roleLabel, teamMembers } from "../lib/pregameLogic";
 import { useMode } from "../mode";
 import { DamageProfileBar, GlassPanel, PendingSpinner, ScoreBanner } from "../components/shared";
+import { ActionButton } from "../components/ActionButton";
 import { ChampionSearch, ChampionSlot } from "./ChampionPicks";
 import { ChampSelectTracker } from "./ChampSelectTracker";
 import { BuildSection } from "./BuildSection";
@@ -107,9 +108,9 @@ export function PreGameScreen(p: PreGameProps) {
                   ))}
                 </select>
               </div>
-              <button className="generate-btn" disabled={!p.pregame.canGenerate || p.pregame.generating} onClick={p.pregame.generate}>
+              <ActionButton className="generate-btn" refuse={!p.pregame.canGenerate || p.pregame.generating} onPress={p.pregame.generate}>
                 {p.pregame.generating ? "..." : "Generate"}
-              </button>
+              </ActionButton>
             </div>
           </div>
         )}

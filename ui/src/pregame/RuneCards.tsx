@@ -6,6 +6,8 @@ import { KEYSTONE_RUNES, MINOR_RUNES, RUNE_TREES, runeTreeIconUrl, spellIcon, sp
 import { perkIconUrl } from "../lib/staticData";
 import type { RuneRecommendation, SummonerSpellRecommendation } from "../lib/records";
 import { cx } from "../lib/classNames";
+import { ActionButton } from "../components/ActionButton";
+import { Announcer } from "../Announcer";
 
 export const RuneRecommendationCard = memo(function RuneRecommendationCard({
   recommendation: r,
@@ -25,7 +27,6 @@ export const RuneRecommendationCard = memo(function RuneRecommendationCard({
         className="rune-recommendation"
         title={`${name} - Click for details`}
         aria-label={`Rune Page: ${name}, ${w}% WR`}
-        aria-haspopup="dialog"
         onClick={() => setOpen(true)}
       >
         <span className="rune-keystone">
@@ -95,10 +96,7 @@ export function RunePopover({
     return () => d.close();
   }, []);
 
-  // Disabled for assistive technology only, so that the focus stays on the button.
-  const busy = applying || applied;
   const apply = async () => {
-    if (busy) return;
     setApplying(true);
     setError(null);
     setApplied(false);
@@ -112,8 +110,11 @@ export function RunePopover({
       });
       setApplied(true);
       onApply?.();
+      return "Applied!";
     } catch (err) {
-      setError(errorText(err));
+      const text = errorText(err);
+      setError(text);
+      return text;
     } finally {
       setApplying(false);
     }
@@ -162,11 +163,12 @@ export function RunePopover({
             <span className="games">{groupDigits(r.games)} games</span>
             {r.isFallback && <span className="fallback-badge">Role fallback</span>}
           </div>
-          <button className={cx("apply-btn", applied && "success")} aria-disabled={busy} onClick={apply}>
+          <ActionButton className={cx("apply-btn", applied && "success")} refuse={applying || applied} onPress={apply}>
             {applying ? "Applying..." : applied ? "Applied!" : "Apply Runes"}
-          </button>
-          {/* Its own polite region: the page's one is inert behind the modal dialog, unheard. */}
-          <div role="status">{error && <div className="apply-error">{error}</div>}</div>
+          </ActionButton>
+          {error && <div className="apply-error">{error}</div>}
+          {/* Its own status region: the page's one is inert behind the modal dialog, unheard. */}
+          <Announcer />
         </div>
       </div>
     </dialog>

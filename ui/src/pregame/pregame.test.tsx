@@ -1,12 +1,16 @@
 import { StrictMode } from "react";
 import { describe, expect, it } from "vitest";
-import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, fireEvent, render, renderHook, screen, waitFor } from "@testing-library/react";
 import { BuildSection } from "./BuildSection";
 import { fakeBridge } from "../test-bridge";
 import { ChampionSearch } from "./ChampionPicks";
 import { ChampSelectTracker } from "./ChampSelectTracker";
 import { RuneRecommendationCard, SummonerRecommendationCard } from "./RuneCards";
 import { WhyModePanel } from "./WhyModePanel";
+import { usePreGame } from "./usePreGame";
+import type { SourceMode } from "../header/LcuStatus";
+import { getStoredRecommendation } from "../lib/recommendationStorage";
+import { hearAnnouncements } from "../lib/announce";
 import { autoRecommendationRequest, bestChampion, pickerOptions, teamMembers } from "../lib/pregameLogic";
 import type { ChampSelectMember, ChampSelectState, MlRecommendation, RuneRecommendation } from "../lib/records";
 import type { ChampionInfo } from "../lib/types";
@@ -240,7 +244,81 @@ describe("Why-mode panel", () => {
   });
 });
 
+describe("the recommendation kept for Post-Game", () => {
+  const build = (itemId: number) => ({ championId: 1, role: "TOP", recommendations: [{ itemId }] }) as unknown as MlRecommendation;
+  const complete = state({ enemies: [m(2), m(3), m(4), m(5), m(6)] });
+
+  // Each League-client or manual request answers when the test says so, in any order.
+  function host() {
+    const answers: ((rec: MlRecommendation) => void)[] = [];
+    fakeBridge({ get_ml_recommendation: () => new Promise<MlRecommendation>((r) => answers.push(r)) });
+    const props = { sourceMode: "lcu" as SourceMode, champSelectState: complete, completeAnswers: 0, champions: champs(10), itemCount: 5 };
+    const view = renderHook((p: typeof props) => usePreGame(p), { initialProps: props });
+    const answer = (i: number, itemId: number) => act(async () => answers[i](build(itemId)));
+    return { view, props, answer };
+  }
+  const kept = () => getStoredRecommendation()?.recommendation.recommendations[0].itemId;
+  const shown = (view: ReturnType<typeof host>["view"]) => view.result.current.recommendation?.recommendations[0].itemId;
+
+  it("an answer older than the one on show is neither shown nor kept: a second poll's, answered first", async () => {
+    const { view, props, answer } = host();
+    view.rerender({ ...props, completeAnswers: 1 });
+    await answer(1, 20);
+    await answer(0, 10);
+    expect([shown(view), kept()]).toEqual([20, 20]);
+  });
+
+  it("a League-client answer arriving after Manual Mode's Generate is neither shown nor kept, before or after Generate's own", async () => {
+    // The order of the answers (0: the client's, 1: Generate's) and what is shown and kept after each.
+    for (const order of [
+      [0, 1],
+      [1, 0],
+    ]) {
+      localStorage.clear();
+      const { view, props, answer } = host();
+      view.rerender({ ...props, sourceMode: "manual" });
+      act(() => {
+        view.result.current.setMyChampion(champs(10)[0]);
+        view.result.current.setEnemy(0, champs(10)[1]);
+      });
+      act(() => void view.result.current.generate());
+      const seen = [];
+      for (const i of order) {
+        await answer(i, i ? 30 : 10);
+        seen.push([shown(view), kept()]);
+      }
+      expect(seen, order.join()).toEqual(order[0] ? [[30, 30], [30, 30]] : [[undefined, undefined], [30, 30]]);
+      view.unmount();
+    }
+  });
+});
+
 describe("build section imports", () => {
+  it("an import that a new recommendation starts afresh ends unseen and unsaid, done or failed: the new build offers its own", async () => {
+    const rec = (championId: number) => ({ role: "BOTTOM", championId, recommendations: [] }) as unknown as MlRecommendation;
+    for (const ends of ["done", "failed"]) {
+      let end = () => {};
+      fakeBridge({
+        get_all_items: { value: [] },
+        push_item_set: () => new Promise<null>((done, fail) => (end = () => (ends === "done" ? done(null) : fail(new Error("Not connected"))))),
+      });
+      const said: string[] = [];
+      const stop = hearAnnouncements((t) => said.push(t));
+      const view = render(<BuildSection recommendation={rec(21)} runeRecommendation={null} />);
+      await act(async () => {});
+      const button = screen.getByRole("button", { name: "Import Items" });
+      await act(async () => fireEvent.click(button));
+      expect(button.textContent).toBe("Importing...");
+      view.rerender(<BuildSection recommendation={rec(22)} runeRecommendation={null} />);
+      const now = () => [button.textContent, button.getAttribute("aria-disabled"), document.querySelector(".import-error"), said];
+      expect(now(), ends).toEqual(["Import Items", "false", null, []]);
+      await act(async () => end());
+      expect(now(), ends).toEqual(["Import Items", "false", null, []]);
+      stop();
+      view.unmount();
+    }
+  });
+
   it("reads Importing... and refuses a press while the write runs and once done, keeping the focus", async () => {
     let done: (v: null) => void = () => {};
     const bridge = fakeBridge({ get_all_items: { value: [] }, push_item_set: () => new Promise<null>((r) => (done = r)) });

@@ -6,17 +6,10 @@ import { DEFAULT_ENEMIES, DEFAULT_MY_CHAMPION, autoRecommendationRequest } from 
 import { storeRecommendation } from "../lib/recommendationStorage";
 import type { ChampSelectState, MlRecommendation } from "../lib/records";
 import type { ChampionInfo } from "../lib/types";
-import { useAsync } from "../lib/useAsync";
+import { type OnFailure, useAsync } from "../lib/useAsync";
 import type { SourceMode } from "../header/LcuStatus";
 
 const NO_ENEMIES: (ChampionInfo | null)[] = [null, null, null, null, null];
-
-// Asks for a recommendation and keeps it as the last one when it has items.
-async function recommend(championId: number, role: string, enemies: string[]) {
-  const rec = await getMlRecommendation({ championId, role, enemies, currentItems: [] });
-  if (rec.recommendations?.length) storeRecommendation(championId, role, enemies, rec);
-  return rec;
-}
 
 export function usePreGame({
   sourceMode,
@@ -37,10 +30,21 @@ export function usePreGame({
   const [role, setRole] = useState("TOP");
   // The manual request, apart from the League client's: only it holds the Generate button.
   const [generating, setGenerating] = useState(false);
+  // Counts the Generate presses: the outcome of each is said, even one equal to the last.
+  const [presses, setPresses] = useState(0);
   // League-client mode asks again at every poll, mostly for the result on show: an equal one keeps it,
   // and only the spinner reads the request's busy flag.
   const request = useAsync<MlRecommendation | null>(null);
   const { run, reset } = request;
+
+  // Asks for a recommendation; the answer shown is kept as the last one when it has items.
+  const recommend = useCallback(
+    async (championId: number, role: string, enemies: string[], onFailure?: OnFailure<MlRecommendation | null>) => {
+      const rec = await run(() => getMlRecommendation({ championId, role, enemies, currentItems: [] }), onFailure);
+      if (rec?.recommendations?.length) storeRecommendation(championId, role, enemies, rec);
+    },
+    [run],
+  );
 
   /** The default picks the champion list allows; the role becomes BOTTOM either way. */
   const applyDefaults = useCallback((list: ChampionInfo[]) => {
@@ -59,12 +63,10 @@ export function usePreGame({
   const generate = async () => {
     if (!myChampion) return;
     setGenerating(true);
+    setPresses((n) => n + 1);
     reset(null);
     const sent = enemies.filter((e): e is ChampionInfo => !!e).map((e) => e.id);
-    await run(
-      () => recommend(myChampion.key, role, sent),
-      (err) => ({ error: errorText(err), value: null }),
-    );
+    await recommend(myChampion.key, role, sent, (err) => ({ error: errorText(err), value: null }));
     setGenerating(false);
   };
 
@@ -72,8 +74,8 @@ export function usePreGame({
   useEffect(() => {
     if (sourceMode !== "lcu") return;
     const req = autoRecommendationRequest(champSelectState, champions, role);
-    if (req) run(() => recommend(req.championId, req.role, req.enemies));
-  }, [sourceMode, champSelectState, completeAnswers, champions, role, run]);
+    if (req) recommend(req.championId, req.role, req.enemies);
+  }, [sourceMode, champSelectState, completeAnswers, champions, role, recommend]);
 
   useEffect(() => {
     if (sourceMode === "lcu") reset(null);
@@ -89,6 +91,7 @@ export function usePreGame({
     recommendation: request.value,
     requesting: request.busy,
     generating,
+    presses,
     error: request.error,
     canGenerate,
     generate,
