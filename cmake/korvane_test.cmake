@@ -48,10 +48,10 @@ function(korvane_add_test module)
                          PROPERTIES TIMEOUT 120 DISCOVERY_TIMEOUT 60)
     string(APPEND script "if(${names})\n  set_tests_properties(\${${names}} PROPERTIES LABELS \"${labels}\")\nendif()\n")
   endforeach()
-  # Each pattern is a test that fails when the pattern selects none of the binary's tests.
   if(T_TSAN)
     add_dependencies(tsan_tests test_${tname})
   endif()
+  # Each pattern is a test that fails when the pattern selects none of the binary's tests.
   foreach(pattern ${T_TSAN})
     set(check tsan_pattern:test_${tname}:${pattern})
     add_test(NAME ${check} COMMAND test_${tname} --gtest_list_tests --gtest_filter=${pattern})
