@@ -14,21 +14,26 @@ namespace korvane {
 namespace {
 
 // Writes the item `to_item` makes of each entry (none: the entry is dropped),
-// one statement each, and answers how many were written. A close or a failed
-// write stops it; the items written before stay. `word` gives a failed write's
-// text.
-template <class Entries, class ToItem, class Word>
+// then what `finish` writes, all in one transaction, and answers how many items
+// were written. A close, a failed write or the process ending before the commit
+// leaves the catalogue as it was. `word` gives a failed write's text.
+template <class Entries, class ToItem, class Finish, class Word>
 Result<uint64_t, std::string> write_items(const AppState& s, const Database& db, Entries& entries, ToItem to_item,
-                                          Word word) {
+                                          Finish finish, Word word) {
+  const auto failed = [&](const DbError& e) { return err(std::invoke(word, e)); };
+  auto tx = db.sql().begin();
+  if (!tx) return failed(DbError::sqlite(tx.error().message));
   uint64_t written = 0;
   for (auto& entry : entries) {
-    // Each item is one statement: closing stops between two, never inside one.
+    // Closing stops between two items; the transaction rolls back.
     if (s.closing()) return err(std::string("Item sync stopped: the program is closing"));
     std::optional<Item> item = to_item(entry);
     if (!item) continue;
-    if (auto r = upsert_item(db, *item); !r) return err(std::invoke(word, r.error()));
+    if (auto r = upsert_item(db, *item); !r) return failed(r.error());
     ++written;
   }
+  if (auto r = finish(); !r) return failed(r.error());
+  if (auto r = tx->commit(); !r) return failed(DbError::sqlite(r.error().message));
   return written;
 }
 
@@ -55,10 +60,10 @@ Result<uint64_t, std::string> sync_static_data(AppState& s, const Database& db) 
     if (!id || *id == 0) return std::nullopt;
     return convert_ddragon_item(*id, std::move(record), *version, ddragon->base());
   };
-  KORVANE_TRY(const uint64_t written, write_items(s, db, file->data, to_item,
-                                                  [](const DbError& e) { return SyncError::database(e).message(); }));
-  if (auto r = set_meta(db, "ddragon_version", *version); !r) return err(SyncError::database(r.error()).message());
-  return written;
+  // The version is recorded with the items, in their transaction.
+  const auto record_version = [&] { return set_meta(db, "ddragon_version", *version); };
+  return write_items(s, db, file->data, to_item, record_version,
+                     [](const DbError& e) { return SyncError::database(e).message(); });
 }
 
 }  // namespace
@@ -66,7 +71,8 @@ Result<uint64_t, std::string> sync_static_data(AppState& s, const Database& db) 
 Result<uint64_t, std::string> sync_community_items(const AppState& s, const Database& db, const PassiveFlagMap& flags) {
   KORVANE_TRY(auto doc, fetch_meraki_items(s.settings));
   auto to_item = [&](auto& member) { return take_meraki_item(member.second, flags, doc.upgrades); };
-  return write_items(s, db, doc.entries, to_item, &DbError::message);
+  return write_items(
+      s, db, doc.entries, to_item, [] { return DbResult<void>{}; }, &DbError::message);
 }
 
 Result<uint64_t, std::string> sync_items(AppState& s) {

@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <mutex>
+#include <utility>
 
 #include "common/text.hpp"
 
@@ -70,7 +71,7 @@ Error bind(sqlite3* db, sqlite3_stmt* st, int index, const Param& p) {
 struct Db::State {
   explicit State(sqlite3* c) : conn(c) {}
   std::unique_ptr<sqlite3, Close> conn;
-  std::mutex mutex;
+  std::recursive_mutex mutex;  // recursive: statements inside a transaction
 };
 
 SqlResult<Db> Db::open(std::string_view path, int flags) {
@@ -145,6 +146,27 @@ SqlResult<void> Db::each(std::string_view sql, Params params,
     KORVANE_TRY_VOID(on_row(row));
     return true;
   });
+}
+
+SqlResult<Transaction> Db::begin() const {
+  std::unique_lock lock(state_->mutex);
+  KORVANE_TRY_VOID(run("BEGIN IMMEDIATE"));
+  return Transaction(*this, std::move(lock));
+}
+
+Transaction::Transaction(Transaction&& other) noexcept
+    : db_(std::move(other.db_)), lock_(std::move(other.lock_)), open_(std::exchange(other.open_, false)) {}
+
+Transaction::~Transaction() {
+  // Fails only where SQLite has rolled the transaction back already.
+  if (open_) (void)db_.run("ROLLBACK");
+}
+
+SqlResult<void> Transaction::commit() {
+  KORVANE_TRY_VOID(db_.run("COMMIT"));
+  open_ = false;
+  lock_.unlock();
+  return {};
 }
 
 Type Row::type(int col) const {

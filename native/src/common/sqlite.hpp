@@ -1,13 +1,15 @@
 #pragma once
 // One shared SQLite connection behind a mutex. Statements take bound
 // parameters only; column reads check the storage class instead of converting
-// silently. Every call holds the lock from prepare to its last row.
+// silently. Every call holds the lock from prepare to its last row; a
+// transaction holds it from its begin to its end.
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -95,6 +97,8 @@ class Row {
 // What a listing does with a row that does not convert.
 enum class BadRow { Fail, Skip };
 
+class Transaction;
+
 // A connection shared by copies of the handle; it closes with the last copy.
 class Db {
  public:
@@ -122,13 +126,40 @@ class Db {
   auto one(std::string_view sql, Params params, Convert&& convert) const
       -> SqlResult<std::optional<typename std::invoke_result_t<Convert&, const Row&>::value_type>>;
 
+  // BEGIN IMMEDIATE: SQLite's write lock on the file from the start.
+  SqlResult<Transaction> begin() const;
+
  private:
+  friend class Transaction;
   struct State;
   explicit Db(std::shared_ptr<State> s) : state_(std::move(s)) {}
   // Steps the statement while on_row answers true.
   SqlResult<void> step_rows(std::string_view sql, Params params,
                             const std::function<SqlResult<bool>(const Row&)>& on_row) const;
   std::shared_ptr<State> state_;
+};
+
+// A transaction begun by Db::begin, used on the thread that began it. Until it
+// commits or ends it holds the connection's lock: that thread's statements run
+// inside it, while copies of the handle on other threads wait, so they never
+// see its writes half done. Ending without a commit rolls it back; a process
+// that ends meanwhile leaves SQLite's journal, which rolls it back when the file
+// is next opened.
+class Transaction {
+ public:
+  Transaction(Transaction&& other) noexcept;
+  Transaction& operator=(Transaction&&) = delete;
+  ~Transaction();
+
+  // A failed commit leaves the transaction open, to roll back at its end.
+  SqlResult<void> commit();
+
+ private:
+  friend class Db;
+  Transaction(Db db, std::unique_lock<std::recursive_mutex> lock) : db_(std::move(db)), lock_(std::move(lock)) {}
+  Db db_;
+  std::unique_lock<std::recursive_mutex> lock_;
+  bool open_ = true;
 };
 
 template <class Convert>

@@ -23,7 +23,9 @@ using DbResult = Result<T, DbError>;
 std::optional<std::filesystem::path> item_db_data_dir();
 
 // One SQLite connection behind a mutex, shared by copies of the handle. Every
-// operation holds the lock for exactly one statement.
+// operation holds the lock for exactly one statement; a transaction
+// (`sql().begin()`) holds it from its begin to its end, and the operations on
+// its thread meanwhile run inside it.
 class Database {
  public:
   explicit Database(sqlite::Db db) : db_(std::move(db)) {}
@@ -39,6 +41,7 @@ DbResult<Database> open_item_db_at(const std::filesystem::path& file);
 
 DbResult<void> init_schema(const Database& db);
 DbResult<uint32_t> count_items(const Database& db);
+// One statement: committed at once, or with the transaction it runs in.
 DbResult<void> upsert_item(const Database& db, const Item& item);
 DbResult<std::vector<Item>> list_items(const Database& db);
 DbResult<std::vector<Item>> list_items_by_category(const Database& db, ItemCategory category);

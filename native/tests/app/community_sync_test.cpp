@@ -143,7 +143,7 @@ TEST(community_sync, EmptyDocumentAndFailuresWriteNothing) {
   }
 }
 
-TEST(community_sync, StopsAtTheFirstFailedWriteAndKeepsWhatWasWritten) {
+TEST(community_sync, AFailedWriteKeepsNothingOfTheSync) {
   // Member names order the visit: a, b, c, d.
   Peer p(Reply::json(R"({
     "a": {"id": 1, "shop": {"purchasable": true}},
@@ -160,10 +160,7 @@ TEST(community_sync, StopsAtTheFirstFailedWriteAndKeepsWhatWasWritten) {
   auto n = p.sync();
   ASSERT_FALSE(n);
   EXPECT_EQ(n.error(), "Database error: no three");
-  std::vector<int32_t> ids;
-  for (const auto& it : p.items()) ids.push_back(it.id);
-  std::sort(ids.begin(), ids.end());
-  EXPECT_EQ(ids, (std::vector<int32_t>{1, 2}));
+  EXPECT_TRUE(p.items().empty());  // not even the two written before it
 }
 
 TEST(community_sync, ClosingStopsItBeforeTheNextWrite) {

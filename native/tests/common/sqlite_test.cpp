@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -147,4 +148,67 @@ TEST(sqlite, copies_used_from_several_threads) {
   auto n = db.one("SELECT COUNT(*) FROM t", {}, [](const Row& r) { return r.col_i32(0); });
   ASSERT_TRUE(n);
   EXPECT_EQ(*n, std::optional<int32_t>(200));
+}
+
+TEST(sqlite, transactions_commit_or_roll_back_whole) {
+  auto db = memory_db();
+  ASSERT_TRUE(
+      db.exec_script("PRAGMA foreign_keys = ON; CREATE TABLE p (id INTEGER PRIMARY KEY);"
+                     "CREATE TABLE t (n INTEGER, p INTEGER REFERENCES p (id) DEFERRABLE INITIALLY DEFERRED);"));
+  const auto rows = [&] {
+    return db.one("SELECT COUNT(*) FROM t", {}, [](const Row& r) { return r.col_i32(0); })->value_or(-1);
+  };
+  {
+    auto tx = db.begin();
+    ASSERT_TRUE(tx) << tx.error().message;
+    ASSERT_TRUE(db.run("INSERT INTO t (n) VALUES (1)"));
+    ASSERT_TRUE(db.run("INSERT INTO t (n) VALUES (2)"));
+    ASSERT_TRUE(tx->commit());
+  }
+  EXPECT_EQ(rows(), 2);
+  {
+    // A failed statement does not end it; its end without a commit rolls back.
+    auto tx = db.begin();
+    ASSERT_TRUE(tx);
+    ASSERT_TRUE(db.run("INSERT INTO t (n) VALUES (3)"));
+    EXPECT_FALSE(db.run("INSERT INTO missing VALUES (4)"));
+    ASSERT_TRUE(db.run("INSERT INTO t (n) VALUES (5)"));
+    EXPECT_EQ(rows(), 4);  // its own writes, inside it
+  }
+  EXPECT_EQ(rows(), 2);
+  {
+    // The deferred key fails the commit, which leaves it open to roll back at its end.
+    auto tx = db.begin();
+    ASSERT_TRUE(tx);
+    ASSERT_TRUE(db.run("INSERT INTO t (n, p) VALUES (6, 99)"));
+    auto committed = tx->commit();
+    ASSERT_FALSE(committed);
+    EXPECT_EQ(committed.error().code, 787);  // SQLITE_CONSTRAINT_FOREIGNKEY
+  }
+  EXPECT_EQ(rows(), 2);
+  auto again = db.begin();  // nothing left open
+  ASSERT_TRUE(again) << again.error().message;
+  EXPECT_TRUE(again->commit());
+}
+
+TEST(sqlite, a_copy_on_another_thread_waits_for_an_open_transaction) {
+  auto db = memory_db();
+  ASSERT_TRUE(db.run("CREATE TABLE t (n INTEGER)"));
+  constexpr int kRows = 1000;
+  std::vector<int32_t> seen;
+  std::atomic<bool> ended{false};
+  auto tx = db.begin();
+  ASSERT_TRUE(tx);
+  std::thread reader([copy = db, &seen, &ended] {
+    int32_t n = -1;
+    do {
+      n = copy.one("SELECT COUNT(*) FROM t", {}, [](const Row& r) { return r.col_i32(0); })->value_or(-1);
+      seen.push_back(n);
+    } while (n != kRows && !ended);
+  });
+  for (int i = 0; i < kRows; ++i) EXPECT_TRUE(db.run("INSERT INTO t VALUES (?1)", {i}));
+  EXPECT_TRUE(tx->commit());
+  ended = true;
+  reader.join();
+  EXPECT_EQ(seen, std::vector<int32_t>{kRows});  // never a count inside the transaction
 }
