@@ -175,7 +175,7 @@ void run_shell(const AppContext& context, CoreStarter& starter) {
   // What is left to free or join is the process's alone; the libraries' exit
   // handlers would each wait for their code to be read back from the disk when
   // memory is short. A task that outlasts the limit ends with the process (an item
-  // write is one SQLite statement: made whole or not at all), and so does a
+  // sync is one SQLite transaction: made whole or not at all), and so does a
   // start-up still running.
   std::fflush(nullptr);
   std::_Exit(status);
