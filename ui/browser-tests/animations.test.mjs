@@ -77,6 +77,11 @@ const shown = (page, selectors) =>
       ),
     "the final look of " + (selectors.join(", ") || "the page"),
   );
+/** Switches the emulated reduced-motion setting and waits for the page's next frames, which report the change. */
+const setMotion = async (page, reducedMotion) => {
+  await page.emulateMedia({ reducedMotion });
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+};
 const setFocus = (page, focused) =>
   page.evaluate((f) => {
     document.hasFocus = () => f;
@@ -117,7 +122,7 @@ test("an inactive window holds every endless animation mid-cycle and the active 
     );
     assert.equal(restarted, 0, `${screen.name}: the endless animations go on from where they were held`);
 
-    await page.emulateMedia({ reducedMotion: "reduce" });
+    await setMotion(page, "reduce");
     for (const focused of [true, false]) {
       await setFocus(page, focused);
       const what = `${screen.name}, reduced motion${focused ? "" : ", inactive"}`;
@@ -131,16 +136,44 @@ test("an inactive window holds every endless animation mid-cycle and the active 
       assert.deepEqual((await looks(page, screen.moving)).filter((look) => !atRest(look)), [], `${what}: not at rest`);
     }
     await setFocus(page, true);
-    await page.emulateMedia({ reducedMotion: "no-preference" });
+    await setMotion(page, "no-preference");
     await endlessAre(page, screen.moving, "running", `${screen.name}, motion again`);
     assert.deepEqual(app.errors, []);
     await app.close();
   }
 });
 
+test("reduced motion switched while the page runs, both ways, on a page that opened under it", async () => {
+  const [screen] = SCREENS;
+  const app = await openApp({ table: screen.table });
+  const { page } = app;
+  await page.emulateMedia({ reducedMotion: "reduce" });
+  await page.reload();
+  await screen.open(page);
+  await until(() => page.locator(".spinner-ring").count(), "the spinner");
+  const look = () =>
+    page.evaluate(() => ({
+      reduced: document.documentElement.classList.contains("reduced-motion"),
+      endless: document.getAnimations().filter((a) => a.effect.getTiming().iterations === Infinity).length,
+    }));
+  const spinners = await page.locator(".spinner-ring").count();
+  for (const [motion, want] of [
+    [null, { reduced: true, endless: 0 }],
+    ["no-preference", { reduced: false, endless: spinners }],
+    ["reduce", { reduced: true, endless: 0 }],
+    ["no-preference", { reduced: false, endless: spinners }],
+  ]) {
+    if (motion) await setMotion(page, motion);
+    const what = motion ?? "opened under reduced motion";
+    await until(async () => JSON.stringify(await look()) === JSON.stringify(want), `${what}: ${JSON.stringify(want)}`);
+  }
+  assert.deepEqual(app.errors, []);
+  await app.close();
+});
+
 test("every endless animation of the style sheet takes its play state from --endless and its name from --endless-name", async () => {
   const app = await openApp();
-  const { endless, keyframes } = await app.page.evaluate(() => {
+  const { endless, keyframes, names, motionQueries } = await app.page.evaluate(() => {
     // The style rules, those inside media queries and other group rules among them.
     const rules = (list) => [...list].flatMap((r) => [r, ...(r.cssRules ? rules(r.cssRules) : [])]);
     const all = rules([...document.styleSheets].flatMap((s) => [...s.cssRules]));
@@ -149,6 +182,10 @@ test("every endless animation of the style sheet takes its play state from --end
         .filter((r) => r instanceof CSSStyleRule && r.style.animationIterationCount.split(",").some((n) => n.trim() === "infinite"))
         .map((r) => [r.selectorText, r.style.animationPlayState, r.style.animationName]),
       keyframes: all.filter((r) => r instanceof CSSKeyframesRule).map((r) => r.name),
+      names: all
+        .filter((r) => r instanceof CSSStyleRule && r.style.getPropertyValue("--endless-name"))
+        .map((r) => [r.selectorText, r.style.getPropertyValue("--endless-name").trim(), r.parentRule?.cssText.split("{")[0].trim() ?? null]),
+      motionQueries: all.filter((r) => r.conditionText?.includes("prefers-reduced-motion")).map((r) => r.conditionText),
     };
   });
   for (const cls of ["live-indicator", "live-badge", "spinner-ring", "picking", "current"])
@@ -164,6 +201,10 @@ test("every endless animation of the style sheet takes its play state from --end
     [],
     "endless rules whose name is not var(--endless-name, <their keyframes>)",
   );
+  // WebKitGTK does not apply a reduced-motion media query again when the desktop's setting changes; the
+  // root class that follows it does.
+  assert.deepEqual(names, [[":root.reduced-motion", "none", null]], "the rules that set --endless-name");
+  assert.deepEqual(motionQueries, [], "rules under a reduced-motion media query");
   await app.close();
 });
 

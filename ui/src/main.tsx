@@ -4,8 +4,10 @@ import "./styles.css";
 import { App } from "./App";
 import { ModeProvider } from "./ModeProvider";
 import { trackWindowFocus } from "./windowFocus";
+import { trackReducedMotion } from "./reducedMotion";
 
 trackWindowFocus();
+trackReducedMotion();
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>

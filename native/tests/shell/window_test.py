@@ -6,16 +6,20 @@ Each run gets a temporary home, data and cache folder and a small generated mode
 """
 import ctypes
 import ctypes.util
+import http.server
 import json
 import os
 import re
 import shutil
+import signal
 import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
+import urllib.parse
 import urllib.request
 import zlib
 from pathlib import Path
@@ -119,6 +123,27 @@ const spin = Object.assign(document.createElement("div"), { className: "probe-sp
 document.body.append(fade, spin);
 await until(() => getComputedStyle(fade).opacity === "1");
 return JSON.stringify({ active, inactive: { ...look(), fade: getComputedStyle(fade).opacity } });
+"""
+
+# Mounts a spinner ring and notes its endless animation; twice asks the test to switch the desktop's
+# animation setting (a request to its server at SWITCH) and notes the animation again once the page hears
+# of the change (30 s at most). First waits for the window to show.
+MOTION_PROBE = r"""
+const query = matchMedia("(prefers-reduced-motion: reduce)");
+const ring = Object.assign(document.createElement("div"), { className: "spinner-ring" });
+document.body.append(ring);
+if (document.visibilityState !== "visible")
+  await new Promise((r) => document.addEventListener("visibilitychange", r, { once: true }));
+const look = () => ({ reduce: query.matches, name: getComputedStyle(ring).animationName,
+                      animations: ring.getAnimations().map((a) => a.playState) });
+const looks = [look()];
+for (const animations of [0, 1]) {
+  const changed = new Promise((r) => query.addEventListener("change", r, { once: true }));
+  await fetch(`SWITCH?animations=${animations}`);
+  await Promise.race([changed, new Promise((r) => setTimeout(r, 30000))]);
+  looks.push(look());
+}
+return JSON.stringify(looks);
 """
 
 # Waits for the sync banner of a fresh home and paints its icon's text colour pure blue: a glyph
@@ -668,6 +693,61 @@ class InactiveWindowTest(unittest.TestCase):
         self.assertEqual(sorted(inactive["animations"]),
                          [["probe-spin::after", "paused"]] + [["spinner-ring", "paused"]] * 3)
         self.assertEqual((inactive["fade"], inactive["running"]), ("1", 0))
+
+
+class SettingSwitch(http.server.BaseHTTPRequestHandler):
+    """GET /?animations=N: answers, then, once the page has been idle for a while, has the server's
+    `switch` set the desktop's animation setting to N. A page still busy with the request would render
+    again anyway and so hide whether the change itself makes it render."""
+
+    def do_GET(self):
+        value = int(urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query)["animations"][0])
+        self.send_response(204)
+        self.send_header("Access-Control-Allow-Origin", "*")
+        self.send_header("Connection", "close")
+        self.end_headers()
+        threading.Timer(3, self.server.switch, [value]).start()
+
+    def log_message(self, *args):
+        pass
+
+
+class ReducedMotionTest(unittest.TestCase):
+    """The desktop's animation setting, served by an XSETTINGS manager as on a desktop, switched while the
+    window runs."""
+
+    def test_endless_animations_stop_and_start_again_as_the_setting_changes(self):
+        home = Home()
+        self.addCleanup(home.cleanup)
+        settings = home.root / "xsettings"
+        settings.write_text("Gtk/EnableAnimations 1\n")
+        manager = subprocess.Popen([shutil.which("xsettingsd") or "xsettingsd", "-c", str(settings)],
+                                   stderr=subprocess.PIPE, text=True)
+        self.addCleanup(manager.stderr.close)
+        self.addCleanup(manager.wait)
+        self.addCleanup(manager.terminate)
+        for line in manager.stderr:
+            if "Took ownership of selection" in line:
+                break
+        self.assertIsNone(manager.poll(), "xsettingsd ended")
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), SettingSwitch)
+
+        def switch(value):
+            settings.write_text(f"Gtk/EnableAnimations {value}\n")
+            manager.send_signal(signal.SIGHUP)
+        server.switch = switch
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        self.addCleanup(server.server_close)
+        self.addCleanup(server.shutdown)
+        (home.root / "motion.js").write_text(MOTION_PROBE.replace("SWITCH", f"http://127.0.0.1:{server.server_port}/"))
+        out = home.root / "motion.json"
+        proc = subprocess.run([BINARY], env=home.env(KORVANE_TEST_PROBE=str(home.root / "motion.js"),
+                                                     KORVANE_TEST_PROBE_OUT=str(out)),
+                              capture_output=True, text=True, timeout=120)
+        self.assertTrue(out.exists(), proc.stderr[-2000:])
+        running = {"reduce": False, "name": "spin", "animations": ["running"]}
+        self.assertEqual(json.loads(out.read_text())["page"],
+                         [running, {"reduce": True, "name": "none", "animations": []}, running])
 
 
 if __name__ == "__main__":
