@@ -7,6 +7,7 @@ Each run gets a temporary home, data and cache folder and a small generated mode
 import ctypes
 import ctypes.util
 import http.server
+import importlib.util
 import json
 import os
 import re
@@ -144,6 +145,88 @@ for (const animations of [0, 1]) {
   looks.push(look());
 }
 return JSON.stringify(looks);
+"""
+
+# Waits until the rune import has shown "Imported!", then enables a button named "probe" that it added
+# (aria-disabled: the accessibility bus tells the change) and ends once the test presses it; notes the
+# import buttons as the page has them.
+IMPORT_PROBE = r"""
+const until = async (f) => { for (let i = 0; i < 900 && !f(); i++) await new Promise((r) => setTimeout(r, 100)); };
+const marker = Object.assign(document.createElement("button"), { textContent: "probe" });
+marker.setAttribute("aria-disabled", "true");
+const pressed = new Promise((r) => marker.addEventListener("click", r));
+document.body.append(marker);
+await until(() => document.querySelector(".import-btn.runes")?.textContent === "Imported!");
+marker.setAttribute("aria-disabled", "false");
+await Promise.race([pressed, new Promise((r) => setTimeout(r, 60000))]);
+return JSON.stringify([...document.querySelectorAll(".import-btn")].map((b) => [b.textContent, b.getAttribute("aria-disabled")]));
+"""
+
+# Reads the window's accessibility tree over AT-SPI as a screen reader does: inside libatspi's event loop,
+# where the names and states it has read stay cached and only the bus's events change them. Finds the rune
+# card and "Import Runes", presses the latter through its action and, once the probe's button is enabled,
+# notes the object that has the focus. Prints one JSON object.
+ATSPI_CLIENT = r"""
+import json, time
+import gi
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib
+
+def tree(node):
+    yield node
+    try:
+        children = [node.get_child_at_index(i) for i in range(node.get_child_count())]
+    except GLib.Error:  # gone meanwhile
+        return
+    for child in children:
+        if child:
+            yield from tree(child)
+
+def look(node):
+    return {"role": node.get_role_name(), "name": node.get_name(),
+            "states": sorted(s.value_nick for s in node.get_state_set().get_states())}
+
+out, seen = {}, {}
+deadline = time.monotonic() + 60
+
+def find():
+    desktop = Atspi.get_desktop(0)
+    for app in (desktop.get_child_at_index(i) for i in range(desktop.get_child_count())):
+        try:
+            if not app or app.get_name() != "korvane":
+                continue
+            for node in tree(app):
+                name = node.get_name() or ""
+                if name.startswith("Rune Page: "):
+                    seen["card"] = node
+                elif node.get_role_name() == "push button" and name in ("Import Runes", "probe"):
+                    seen[name] = node
+        except GLib.Error:
+            pass
+    if {"card", "Import Runes", "probe"} <= seen.keys():
+        out["card"], out["import"] = look(seen["card"]), look(seen["Import Runes"])
+        Atspi.Action.do_action(seen["Import Runes"], 0)
+        return False
+    if time.monotonic() > deadline:
+        out["error"] = "not on the bus: " + ", ".join({"card", "Import Runes", "probe"} - seen.keys())
+        Atspi.event_quit()
+        return False
+    return True
+
+def on_event(event):
+    if event.type == "object:state-changed:focused" and event.detail1:
+        seen["focused"] = event.source
+    elif event.type == "object:state-changed:enabled" and event.detail1 and event.source == seen.get("probe"):
+        out["imported"] = look(seen["focused"]) if "focused" in seen else None
+        Atspi.Action.do_action(event.source, 0)
+        Atspi.event_quit()
+
+listener = Atspi.EventListener.new(on_event)
+listener.register("object:state-changed")
+GLib.timeout_add(200, find)
+GLib.timeout_add_seconds(90, lambda: Atspi.event_quit())
+Atspi.event_main()
+print(json.dumps(out))
 """
 
 # Waits for the sync banner of a fresh home and paints its icon's text colour pure blue: a glyph
@@ -749,6 +832,80 @@ class ReducedMotionTest(unittest.TestCase):
         self.assertEqual(json.loads(out.read_text())["page"],
                          [running, {"reduce": True, "name": "none", "animations": []}, running])
 
+
+
+def python_with_gi():
+    """An interpreter with PyGObject: this one, or Debian's (python3-gi)."""
+    return sys.executable if importlib.util.find_spec("gi") else "/usr/bin/python3"
+
+
+class AccessibilityBusTest(unittest.TestCase):
+    """The window's controls as the accessibility bus (AT-SPI) tells them, in a champion select of the fake
+    League client whose picks are all locked: the page asks for the build by itself."""
+
+    def test_rune_card_and_import_button(self):
+        home = Home()
+        self.addCleanup(home.cleanup)
+        fake = subprocess.Popen([FAKE_PEERS], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.addCleanup(fake.wait)
+        self.addCleanup(fake.terminate)
+        peers = json.loads(fake.stdout.readline())
+
+        def player(cell, champion, position=""):
+            return {"cellId": cell, "championId": champion, "summonerId": 100 + cell, "assignedPosition": position}
+        session = {"localPlayerCellId": 0,
+                   "myTeam": [player(0, 21, "bottom")] + [player(i, c) for i, c in zip(range(1, 5), [122, 64, 103, 412])],
+                   "theirTeam": [player(i, c) for i, c in zip(range(5, 10), [86, 104, 91, 143, 222])],
+                   "actions": [[{"actorCellId": i, "type": "pick", "completed": True} for i in range(10)]]}
+        for method, path, reply in [
+            ("GET", "/lol-summoner/v1/current-summoner", {"json": {"displayName": "Tester", "summonerId": 1}}),
+            ("GET", "/lol-champ-select/v1/session", {"json": session}),
+            ("GET", "/lol-perks/v1/pages", {"json": []}),
+            ("POST", "/lol-perks/v1/pages", {"json": {"id": 77}}),
+        ]:
+            body = json.dumps({"peer": "lcu", "method": method, "path": path, "replies": [reply]}).encode()
+            urllib.request.urlopen(urllib.request.Request(peers["control"] + "/script", data=body)).read()
+        # No game: the game's port refuses.
+        closed = socket.socket()
+        closed.bind(("127.0.0.1", 0))
+        live_port = closed.getsockname()[1]
+        closed.close()
+        (home.root / "import.js").write_text(IMPORT_PROBE)
+        out = home.root / "import.json"
+        env = home.env(KORVANE_TEST_PROBE=str(home.root / "import.js"), KORVANE_TEST_PROBE_OUT=str(out),
+                       KORVANE_TEST_LOCKFILE=peers["lockfile"], KORVANE_TEST_LCU_ROOT_PEM=peers["ca"],
+                       KORVANE_TEST_STATIC_DATA_BASE=peers["static_data_base"],
+                       KORVANE_TEST_COMMUNITY_BASE=peers["community_base"], KORVANE_TEST_PUBLIC_ROOT_PEM=peers["ca"],
+                       KORVANE_TEST_LIVE_PORT=str(live_port))
+        # GTK's bridge to the bus, which a desktop loads.
+        env.pop("NO_AT_BRIDGE", None)
+        err = open(home.root / "stderr.txt", "w")
+        self.addCleanup(err.close)
+        proc = subprocess.Popen([BINARY], env=env, stdout=subprocess.DEVNULL, stderr=err)
+        try:
+            client = subprocess.run([python_with_gi(), "-c", ATSPI_CLIENT], capture_output=True, text=True, timeout=120)
+            proc.wait(timeout=90)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+        self.assertEqual(client.returncode, 0, client.stderr[-2000:])
+        bus = json.loads(client.stdout)
+        self.assertNotIn("error", bus, (home.root / "stderr.txt").read_text()[-2000:])
+        # The card opens the rune page's dialog, and says so in its name: a plain push button.
+        self.assertEqual(bus["card"]["role"], "push button", bus["card"])
+        self.assertTrue(bus["card"]["name"].endswith("% WR"), bus["card"])
+        self.assertEqual(bus["import"]["name"], "Import Runes")
+        self.assertIn("sensitive", bus["import"]["states"])
+        self.assertEqual(json.loads(out.read_text())["page"], [["Import Items", "false"], ["Imported!", "true"]])
+        # As a screen reader hears the button that kept the focus: by its new text, refused (aria-disabled)
+        # and so insensitive ("grayed").
+        imported = bus["imported"]
+        self.assertIsNotNone(imported, "no focus event")
+        self.assertEqual((imported["role"], imported["name"]), ("push button", "Imported!"), imported)
+        self.assertIn("focused", imported["states"])
+        self.assertNotIn("sensitive", imported["states"])
+        self.assertNotIn("enabled", imported["states"])
 
 if __name__ == "__main__":
     BINARY, TOOLS, FAKE_PEERS, FOCUS_WINDOW = sys.argv[1:5]
