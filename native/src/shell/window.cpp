@@ -25,6 +25,13 @@ WebKitWebContext* make_web_context(const AppContext& context) {
   return web;
 }
 
+// WebKit hands the desktop's animation setting (reduced motion) on to the page, which evaluates its media
+// queries again, and reports the change, only when it next renders; a frame request makes it render.
+void render_again(GtkSettings*, GParamSpec*, gpointer view) {
+  webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view), "requestAnimationFrame(() => {});", -1, "korvane-shell",
+                                      nullptr, nullptr, nullptr, nullptr);
+}
+
 GdkPixbuf* icon_pixbuf(const Icon& icon) {
   // The pixbuf copies the pixels, so the context may go first.
   GBytesPtr bytes(g_bytes_new(icon.rgba.data(), icon.rgba.size()));
@@ -95,6 +102,10 @@ MainWindow::MainWindow(const AppContext& context, const WindowConfig& config, Co
   view_signals_.push_back(g_signal_connect(
       view_, "create",
       G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* { return nullptr; }), nullptr));
+
+  // After WebKit's own handler, which sends the setting to the page.
+  g_signal_connect_object(gtk_settings_get_default(), "notify::gtk-enable-animations", G_CALLBACK(render_again), view_,
+                          G_CONNECT_AFTER);
 
   std::string page = std::string(kOrigin) + "/";
   webkit_web_view_load_uri(view_, page.c_str());

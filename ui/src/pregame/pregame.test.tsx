@@ -306,11 +306,12 @@ describe("build section imports", () => {
       const stop = hearAnnouncements((t) => said.push(t));
       const view = render(<BuildSection recommendation={rec(21)} runeRecommendation={null} />);
       await act(async () => {});
-      const button = screen.getByRole("button", { name: "Import Items" });
-      await act(async () => fireEvent.click(button));
-      expect(button.textContent).toBe("Importing...");
+      // A button whose text changes is a new element: each look finds it again.
+      const button = () => document.querySelector<HTMLButtonElement>(".import-btn.items")!;
+      await act(async () => fireEvent.click(screen.getByRole("button", { name: "Import Items" })));
+      expect(button().textContent).toBe("Importing...");
       view.rerender(<BuildSection recommendation={rec(22)} runeRecommendation={null} />);
-      const now = () => [button.textContent, button.getAttribute("aria-disabled"), document.querySelector(".import-error"), said];
+      const now = () => [button().textContent, button().getAttribute("aria-disabled"), document.querySelector(".import-error"), said];
       expect(now(), ends).toEqual(["Import Items", "false", null, []]);
       await act(async () => end());
       expect(now(), ends).toEqual(["Import Items", "false", null, []]);
@@ -325,12 +326,12 @@ describe("build section imports", () => {
     const rec = { role: "BOTTOM", championId: 21, recommendations: [] } as unknown as MlRecommendation;
     render(<BuildSection recommendation={rec} runeRecommendation={null} />);
     await act(async () => {});
-    const button = screen.getByRole("button", { name: "Import Items" });
-    button.focus();
-    await act(async () => fireEvent.click(button));
+    const button = () => document.querySelector<HTMLButtonElement>(".import-btn.items")!;
+    screen.getByRole("button", { name: "Import Items" }).focus();
+    await act(async () => fireEvent.click(button()));
     for (const label of ["Importing...", "Imported!"]) {
-      expect([button.textContent, button.getAttribute("aria-disabled"), document.activeElement]).toEqual([label, "true", button]);
-      await act(async () => fireEvent.click(button));
+      expect([button().textContent, button().getAttribute("aria-disabled"), document.activeElement]).toEqual([label, "true", button()]);
+      await act(async () => fireEvent.click(button()));
       expect(bridge.count("push_item_set")).toBe(1);
       await act(async () => done(null));
     }
