@@ -39,8 +39,8 @@ test("the real core: catalogue sync, a pre-game build in both modes, the build's
   for (const entry of await page.locator(".build-item:has(.build-item-icon)").all()) {
     const name = await entry.locator(".build-item-name").textContent();
     await entry.hover();
-    await until(async () => (await text(page, ".tooltip-name")) === name, `tooltip of ${name}`);
-    tooltips[name] = await text(page, ".tooltip-stats");
+    await until(async () => (await text(page, ".build-item-tooltip:not([hidden]) .tooltip-name")) === name, `tooltip of ${name}`);
+    tooltips[name] = await text(page, ".build-item-tooltip:not([hidden]) .tooltip-stats");
   }
   assert.equal(tooltips["Lord Dominik's Regards"], "40 AD | 20% Crit");
   for (const [name, stats] of Object.entries(tooltips)) assert.equal(stats, TOOLTIP_STATS[name], name);

@@ -305,8 +305,13 @@ describe("the build path's items", () => {
     const app = await openApp({ table: withRecommendation() });
     const { page } = app;
     await generated(app);
-    const tips = page.locator(".build-item-tooltip");
+    const tips = page.locator(".build-item-tooltip:not([hidden])");
     const names = ["Infinity Edge", "Rapid Firecannon", "Berserker's Greaves", "Bloodthirster"];
+    // Each known item is described by its details before it takes the focus (WebKitGTK's bus hears no later change).
+    const described = await page.locator(".build-item").evaluateAll((items) =>
+      items.map((i) => document.getElementById(i.getAttribute("aria-describedby"))?.querySelector(".tooltip-name")?.textContent ?? null),
+    );
+    assert.deepEqual(described.slice(0, names.length + 1), [...names, null]);
     await page.getByRole("button", { name: "Import Runes" }).focus();
     const cdp = await app.context.newCDPSession(page);
     for (const name of names) {

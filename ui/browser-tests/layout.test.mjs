@@ -135,7 +135,7 @@ describe("layout", () => {
     await app.page.setViewportSize({ width: 1200, height: 750 });
     const entry = path.locator(".build-item").nth(4);
     await entry.hover();
-    assert.equal(await text(app.page, ".build-item-tooltip .tooltip-name"), "Lembranças do Lorde Dominik");
+    assert.equal(await text(app.page, ".build-item-tooltip:not([hidden]) .tooltip-name"), "Lembranças do Lorde Dominik");
     assert.equal(await entry.locator(".build-item-name").textContent(), "Lembranças do Lorde Dominik");
     await app.close();
   });

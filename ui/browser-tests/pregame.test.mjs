@@ -106,8 +106,8 @@ describe("manual recommendation", () => {
     const names = await app.page.locator(".build-item-name").allTextContents();
     assert.deepEqual(names.slice(0, 3), ["Infinity Edge", "Rapid Firecannon", "Berserker's Greaves"]);
     await app.page.locator(".build-item").first().hover();
-    assert.equal(await text(app.page, ".tooltip-cost"), "3,450g");
-    assert.equal(await text(app.page, ".tooltip-stats"), "65 AD | 25% Crit");
+    assert.equal(await text(app.page, ".build-item-tooltip:not([hidden]) .tooltip-cost"), "3,450g");
+    assert.equal(await text(app.page, ".build-item-tooltip:not([hidden]) .tooltip-stats"), "65 AD | 25% Crit");
     assert.equal(await text(app.page, ".rune-winrate"), "52% WR");
     assert.match(await app.page.locator(".rune-winrate").getAttribute("class"), /good/);
     assert.match(await app.page.locator(".summoner-recommendation").getAttribute("title"), /^Flash \+ Heal\nWin Rate: 53% \(\+2\.0% vs 51% champ avg\)\nSample: 12,345 games/);

@@ -162,6 +162,92 @@ await Promise.race([pressed, new Promise((r) => setTimeout(r, 60000))]);
 return JSON.stringify([...document.querySelectorAll(".import-btn")].map((b) => [b.textContent, b.getAttribute("aria-disabled")]));
 """
 
+# Syncs the catalogue from the banner, waits for the build path's first item with its details, and names
+# that item in the probe's button, whose press (once the bus has heard the item) ends the script.
+DETAILS_PROBE = r"""
+const until = async (f) => { for (let i = 0; i < 900 && !f(); i++) await new Promise((r) => setTimeout(r, 100)); };
+await until(() => document.querySelector(".sync-banner-btn"));
+document.querySelector(".sync-banner-btn")?.click();
+const first = () => document.querySelector(".build-item:has(.build-item-icon)");
+await until(() => first());
+const name = first()?.querySelector(".build-item-name")?.textContent ?? "";
+const marker = Object.assign(document.createElement("button"), { textContent: "probe " + name });
+const pressed = new Promise((r) => marker.addEventListener("click", r));
+document.body.append(marker);
+await Promise.race([pressed, new Promise((r) => setTimeout(r, 60000))]);
+const tip = first() && document.getElementById(first().getAttribute("aria-describedby"));
+return JSON.stringify({ name, details: tip ? [...tip.children].map((c) => c.textContent).join(" ") : null });
+"""
+
+# Finds the item the probe's button names, gives it the focus through the bus and, once the focus event
+# has arrived, reads what describes it. Prints one JSON object.
+DETAILS_CLIENT = r"""
+import json, time
+import gi
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib
+
+def tree(node):
+    yield node
+    try:
+        children = [node.get_child_at_index(i) for i in range(node.get_child_count())]
+    except GLib.Error:
+        return
+    for child in children:
+        if child:
+            yield from tree(child)
+
+out, seen = {}, {}
+deadline = time.monotonic() + 60
+
+def find():
+    desktop = Atspi.get_desktop(0)
+    try:
+        for app in (desktop.get_child_at_index(i) for i in range(desktop.get_child_count())):
+            if not app or app.get_name() != "korvane":
+                continue
+            nodes = list(tree(app))
+            probe = next((n for n in nodes if n.get_role_name() == "push button"
+                          and (n.get_name() or "").startswith("probe ")), None)
+            if probe:
+                name = probe.get_name()[len("probe "):]
+                item = next((n for n in nodes if n.get_name() == name and n.get_role_name() not in
+                             ("push button", "image", "label", "static", "text")), None)
+                if item:
+                    seen["probe"], seen["item"] = probe, item
+                    out["item"] = {"role": item.get_role_name(), "name": name}
+                    Atspi.Component.grab_focus(item)
+                    return False
+    except GLib.Error:
+        pass
+    if time.monotonic() > deadline:
+        out["error"] = "the build item is not on the bus"
+        Atspi.event_quit()
+        return False
+    return True
+
+def on_event(event):
+    if event.type == "object:state-changed:focused" and event.detail1 and event.source == seen.get("item"):
+        # WebKitGTK answers an empty description at the focus event itself; it settles once the page has
+        # shown the details.
+        settled = time.monotonic() + 30
+        def described():
+            out["description"] = event.source.get_description()
+            if out["description"] or time.monotonic() > settled:
+                Atspi.Action.do_action(seen["probe"], 0)
+                Atspi.event_quit()
+                return False
+            return True
+        GLib.timeout_add(100, described)
+
+listener = Atspi.EventListener.new(on_event)
+listener.register("object:state-changed")
+GLib.timeout_add(200, find)
+GLib.timeout_add_seconds(90, lambda: Atspi.event_quit())
+Atspi.event_main()
+print(json.dumps(out))
+"""
+
 # Reads the window's accessibility tree over AT-SPI as a screen reader does: inside libatspi's event loop,
 # where the names and states it has read stay cached and only the bus's events change them. Finds the rune
 # card and "Import Runes", presses the latter through its action and, once the probe's button is enabled,
@@ -843,7 +929,8 @@ class AccessibilityBusTest(unittest.TestCase):
     """The window's controls as the accessibility bus (AT-SPI) tells them, in a champion select of the fake
     League client whose picks are all locked: the page asks for the build by itself."""
 
-    def test_rune_card_and_import_button(self):
+    def run_on_the_bus(self, probe, client, community=None):
+        """Runs the window with `probe` and, beside it, the bus reader `client`; answers what each wrote."""
         home = Home()
         self.addCleanup(home.cleanup)
         fake = subprocess.Popen([FAKE_PEERS], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
@@ -857,22 +944,24 @@ class AccessibilityBusTest(unittest.TestCase):
                    "myTeam": [player(0, 21, "bottom")] + [player(i, c) for i, c in zip(range(1, 5), [122, 64, 103, 412])],
                    "theirTeam": [player(i, c) for i, c in zip(range(5, 10), [86, 104, 91, 143, 222])],
                    "actions": [[{"actorCellId": i, "type": "pick", "completed": True} for i in range(10)]]}
-        for method, path, reply in [
+        for method, path, reply, *peer in [
             ("GET", "/lol-summoner/v1/current-summoner", {"json": {"displayName": "Tester", "summonerId": 1}}),
             ("GET", "/lol-champ-select/v1/session", {"json": session}),
             ("GET", "/lol-perks/v1/pages", {"json": []}),
             ("POST", "/lol-perks/v1/pages", {"json": {"id": 77}}),
-        ]:
-            body = json.dumps({"peer": "lcu", "method": method, "path": path, "replies": [reply]}).encode()
+        ] + ([("GET", "/riot/lol/resources/latest/en-US/items.json", {"json": community}, "community")]
+             if community else []):
+            body = json.dumps({"peer": peer[0] if peer else "lcu", "method": method, "path": path,
+                               "replies": [reply]}).encode()
             urllib.request.urlopen(urllib.request.Request(peers["control"] + "/script", data=body)).read()
         # No game: the game's port refuses.
         closed = socket.socket()
         closed.bind(("127.0.0.1", 0))
         live_port = closed.getsockname()[1]
         closed.close()
-        (home.root / "import.js").write_text(IMPORT_PROBE)
-        out = home.root / "import.json"
-        env = home.env(KORVANE_TEST_PROBE=str(home.root / "import.js"), KORVANE_TEST_PROBE_OUT=str(out),
+        (home.root / "probe.js").write_text(probe)
+        out = home.root / "probe.json"
+        env = home.env(KORVANE_TEST_PROBE=str(home.root / "probe.js"), KORVANE_TEST_PROBE_OUT=str(out),
                        KORVANE_TEST_LOCKFILE=peers["lockfile"], KORVANE_TEST_LCU_ROOT_PEM=peers["ca"],
                        KORVANE_TEST_STATIC_DATA_BASE=peers["static_data_base"],
                        KORVANE_TEST_COMMUNITY_BASE=peers["community_base"], KORVANE_TEST_PUBLIC_ROOT_PEM=peers["ca"],
@@ -883,7 +972,7 @@ class AccessibilityBusTest(unittest.TestCase):
         self.addCleanup(err.close)
         proc = subprocess.Popen([BINARY], env=env, stdout=subprocess.DEVNULL, stderr=err)
         try:
-            client = subprocess.run([python_with_gi(), "-c", ATSPI_CLIENT], capture_output=True, text=True, timeout=120)
+            client = subprocess.run([python_with_gi(), "-c", client], capture_output=True, text=True, timeout=120)
             proc.wait(timeout=90)
         finally:
             if proc.poll() is None:
@@ -892,12 +981,16 @@ class AccessibilityBusTest(unittest.TestCase):
         self.assertEqual(client.returncode, 0, client.stderr[-2000:])
         bus = json.loads(client.stdout)
         self.assertNotIn("error", bus, (home.root / "stderr.txt").read_text()[-2000:])
+        return bus, json.loads(out.read_text())["page"]
+
+    def test_rune_card_and_import_button(self):
+        bus, page = self.run_on_the_bus(IMPORT_PROBE, ATSPI_CLIENT)
         # The card opens the rune page's dialog, and says so in its name: a plain push button.
         self.assertEqual(bus["card"]["role"], "push button", bus["card"])
         self.assertTrue(bus["card"]["name"].endswith("% WR"), bus["card"])
         self.assertEqual(bus["import"]["name"], "Import Runes")
         self.assertIn("sensitive", bus["import"]["states"])
-        self.assertEqual(json.loads(out.read_text())["page"], [["Import Items", "false"], ["Imported!", "true"]])
+        self.assertEqual(page, [["Import Items", "false"], ["Imported!", "true"]])
         # As a screen reader hears the button that kept the focus: by its new text, refused (aria-disabled)
         # and so insensitive ("grayed").
         imported = bus["imported"]
@@ -906,6 +999,13 @@ class AccessibilityBusTest(unittest.TestCase):
         self.assertIn("focused", imported["states"])
         self.assertNotIn("sensitive", imported["states"])
         self.assertNotIn("enabled", imported["states"])
+
+    def test_a_build_item_is_described_by_its_details_as_it_takes_the_focus(self):
+        items = json.loads((Path(TOOLS).parent / "ui/browser-tests/fixtures/e2e/items.json").read_text())
+        bus, page = self.run_on_the_bus(DETAILS_PROBE, DETAILS_CLIENT, community=items)
+        self.assertTrue(page["name"] and page["details"], page)
+        self.assertEqual(bus["item"]["name"], page["name"], bus)
+        self.assertEqual(bus.get("description"), page["details"], bus)
 
 if __name__ == "__main__":
     BINARY, TOOLS, FAKE_PEERS, FOCUS_WINDOW = sys.argv[1:5]

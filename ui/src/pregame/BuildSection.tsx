@@ -140,13 +140,16 @@ export const BuildSection = memo(function BuildSection({
         {path.map((entry, i) => {
           const item = items.get(entry.itemId);
           const id = tips + i;
-          const tip = item && (hovered === i || focused === i) ? id + "-tip" : undefined;
+          // The details are in the page (hidden) whenever the item is known, so that they describe it from the
+          // moment it takes the focus: WebKitGTK tells the accessibility bus of no later change.
+          const tip = item ? id + "-tip" : undefined;
+          const shown = !!item && (hovered === i || focused === i);
           // Each entry carries the arrow that leads to the next one, so that a wrapped row never opens with an arrow.
           return (
             <div className="build-step" key={i}>
               <div
                 className="build-item"
-                // A stop of the Tab order named by its item, whose details describe it while they show.
+                // A stop of the Tab order named by its item and described by its details.
                 role="group"
                 tabIndex={0}
                 aria-labelledby={id}
@@ -157,7 +160,7 @@ export const BuildSection = memo(function BuildSection({
                 onFocus={(e) => e.currentTarget.matches(":focus-visible") && setFocused(i)}
                 onBlur={() => setFocused(null)}
                 onKeyDown={(e) => {
-                  if (e.key !== "Escape" || !tip) return;
+                  if (e.key !== "Escape" || !shown) return;
                   setHovered(null);
                   setFocused(null);
                 }}
@@ -178,8 +181,8 @@ export const BuildSection = memo(function BuildSection({
                     Loading...
                   </span>
                 )}
-                {item && tip && (
-                  <div className="build-item-tooltip" role="tooltip" id={tip}>
+                {item && (
+                  <div className="build-item-tooltip" role="tooltip" id={tip} hidden={!shown}>
                     <div className="tooltip-name">{item.name}</div>
                     <div className="tooltip-cost">{groupDigits(item.gold?.total ?? 0)}g</div>
                     <div className="tooltip-stats">{formatItemStats(item.stats)}</div>
