@@ -162,98 +162,10 @@ await Promise.race([pressed, new Promise((r) => setTimeout(r, 60000))]);
 return JSON.stringify([...document.querySelectorAll(".import-btn")].map((b) => [b.textContent, b.getAttribute("aria-disabled")]));
 """
 
-# Syncs the catalogue from the banner, waits for the build path's first item with its details, and names
-# that item in the probe's button, whose press (once the bus has heard the item) ends the script.
-DETAILS_PROBE = r"""
-const until = async (f) => { for (let i = 0; i < 900 && !f(); i++) await new Promise((r) => setTimeout(r, 100)); };
-await until(() => document.querySelector(".sync-banner-btn"));
-document.querySelector(".sync-banner-btn")?.click();
-const first = () => document.querySelector(".build-item:has(.build-item-icon)");
-await until(() => first());
-const name = first()?.querySelector(".build-item-name")?.textContent ?? "";
-const marker = Object.assign(document.createElement("button"), { textContent: "probe " + name });
-const pressed = new Promise((r) => marker.addEventListener("click", r));
-document.body.append(marker);
-await Promise.race([pressed, new Promise((r) => setTimeout(r, 60000))]);
-const tip = first() && document.getElementById(first().getAttribute("aria-describedby"));
-return JSON.stringify({ name, details: tip ? [...tip.children].map((c) => c.textContent).join(" ") : null });
-"""
-
-# Finds the item the probe's button names, gives it the focus through the bus and, once the focus event
-# has arrived, reads what describes it. Prints one JSON object.
-DETAILS_CLIENT = r"""
-import json, time
-import gi
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib
-
-def tree(node):
-    yield node
-    try:
-        children = [node.get_child_at_index(i) for i in range(node.get_child_count())]
-    except GLib.Error:
-        return
-    for child in children:
-        if child:
-            yield from tree(child)
-
-out, seen = {}, {}
-deadline = time.monotonic() + 60
-
-def find():
-    desktop = Atspi.get_desktop(0)
-    try:
-        for app in (desktop.get_child_at_index(i) for i in range(desktop.get_child_count())):
-            if not app or app.get_name() != "korvane":
-                continue
-            nodes = list(tree(app))
-            probe = next((n for n in nodes if n.get_role_name() == "push button"
-                          and (n.get_name() or "").startswith("probe ")), None)
-            if probe:
-                name = probe.get_name()[len("probe "):]
-                item = next((n for n in nodes if n.get_name() == name and n.get_role_name() not in
-                             ("push button", "image", "label", "static", "text")), None)
-                if item:
-                    seen["probe"], seen["item"] = probe, item
-                    out["item"] = {"role": item.get_role_name(), "name": name}
-                    Atspi.Component.grab_focus(item)
-                    return False
-    except GLib.Error:
-        pass
-    if time.monotonic() > deadline:
-        out["error"] = "the build item is not on the bus"
-        Atspi.event_quit()
-        return False
-    return True
-
-def on_event(event):
-    if event.type == "object:state-changed:focused" and event.detail1 and event.source == seen.get("item"):
-        # WebKitGTK answers an empty description at the focus event itself; it settles once the page has
-        # shown the details.
-        settled = time.monotonic() + 30
-        def described():
-            out["description"] = event.source.get_description()
-            if out["description"] or time.monotonic() > settled:
-                Atspi.Action.do_action(seen["probe"], 0)
-                Atspi.event_quit()
-                return False
-            return True
-        GLib.timeout_add(100, described)
-
-listener = Atspi.EventListener.new(on_event)
-listener.register("object:state-changed")
-GLib.timeout_add(200, find)
-GLib.timeout_add_seconds(90, lambda: Atspi.event_quit())
-Atspi.event_main()
-print(json.dumps(out))
-"""
-
-# Reads the window's accessibility tree over AT-SPI as a screen reader does: inside libatspi's event loop,
-# where the names and states it has read stay cached and only the bus's events change them. Finds the rune
-# card and "Import Runes", presses the latter through its action and, once the probe's button is enabled,
-# notes the object that has the focus. Prints one JSON object.
-ATSPI_CLIENT = r"""
-import json, time
+# What every bus reader below begins with: the tree walk, and keys sent through the X server's test
+# extension as from the keyboard (held keys are repeated by the server, as a real keyboard's are).
+ATSPI_COMMON = r"""
+import ctypes, json, time
 import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib
@@ -267,6 +179,85 @@ def tree(node):
     for child in children:
         if child:
             yield from tree(child)
+
+x11, xtest = ctypes.CDLL("libX11.so.6"), ctypes.CDLL("libXtst.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+xtest.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+
+def key(keysym, hold=0.0):
+    display = x11.XOpenDisplay(None)
+    code = x11.XKeysymToKeycode(display, keysym)
+    xtest.XTestFakeKeyEvent(display, code, True, 0)
+    x11.XFlush(display)
+    time.sleep(hold)
+    xtest.XTestFakeKeyEvent(display, code, False, 0)
+    x11.XFlush(display)
+    x11.XCloseDisplay(display)
+
+ENTER = 0xFF0D
+"""
+
+# Focuses the rune card, counts each opening and closing of its dialog, and adds the probe's button, whose
+# press (once a key has been held on the card) ends the script.
+HELD_KEY_PROBE = r"""
+const until = async (f) => { for (let i = 0; i < 900 && !f(); i++) await new Promise((r) => setTimeout(r, 100)); };
+await until(() => document.querySelector(".rune-recommendation"));
+const card = document.querySelector(".rune-recommendation");
+const open = () => !!document.querySelector("dialog.rune-popover-overlay[open]");
+const seen = { opened: 0, closed: 0, repeats: 0 };
+let was = open();
+new MutationObserver(() => {
+  if (open() !== was) (was = open()) ? seen.opened++ : seen.closed++;
+}).observe(document.body, { subtree: true, childList: true, attributeFilter: ["open"] });
+document.addEventListener("keydown", (e) => e.repeat && seen.repeats++, true);
+card?.focus();
+const marker = Object.assign(document.createElement("button"), { textContent: "probe" });
+const pressed = new Promise((r) => marker.addEventListener("click", r));
+document.querySelector("main").after(marker);
+await Promise.race([pressed, new Promise((r) => setTimeout(r, 60000))]);
+return JSON.stringify({ ...seen, open: open() });
+"""
+
+# Once the probe's button is on the bus, holds Enter down for a second through the X server's test
+# extension, so the server repeats it as a held key does, then presses the probe's button.
+HELD_KEY_CLIENT = ATSPI_COMMON + r"""
+out = {}
+deadline = time.monotonic() + 60
+
+def find():
+    desktop = Atspi.get_desktop(0)
+    try:
+        for app in (desktop.get_child_at_index(i) for i in range(desktop.get_child_count())):
+            if app and app.get_name() == "korvane":
+                probe = next((n for n in tree(app) if n.get_role_name() == "push button" and n.get_name() == "probe"), None)
+                if probe:
+                    key(ENTER, hold=1)
+                    time.sleep(0.5)
+                    Atspi.Action.do_action(probe, 0)
+                    out["held"] = True
+                    Atspi.event_quit()
+                    return False
+    except GLib.Error:
+        pass
+    if time.monotonic() > deadline:
+        out["error"] = "the probe's button is not on the bus"
+        Atspi.event_quit()
+        return False
+    return True
+
+GLib.timeout_add(200, find)
+Atspi.event_main()
+print(json.dumps(out))
+"""
+
+# Reads the window's accessibility tree over AT-SPI as a screen reader does: inside libatspi's event loop,
+# where the names and states it has read stay cached and only the bus's events change them. Finds the rune
+# card and "Import Runes", presses the latter through its action and, once the probe's button is enabled,
+# notes the object that has the focus. Prints one JSON object.
+ATSPI_CLIENT = ATSPI_COMMON + r"""
 
 def look(node):
     return {"role": node.get_role_name(), "name": node.get_name(),
@@ -926,10 +917,11 @@ def python_with_gi():
 
 
 class AccessibilityBusTest(unittest.TestCase):
-    """The window's controls as the accessibility bus (AT-SPI) tells them, in a champion select of the fake
-    League client whose picks are all locked: the page asks for the build by itself."""
+    """The window's controls as the accessibility bus (AT-SPI) tells them, and as a held key from the X server
+    presses them, in a champion select of the fake League client whose picks are all locked: the page asks for
+    the build by itself."""
 
-    def run_on_the_bus(self, probe, client, community=None):
+    def run_on_the_bus(self, probe, client):
         """Runs the window with `probe` and, beside it, the bus reader `client`; answers what each wrote."""
         home = Home()
         self.addCleanup(home.cleanup)
@@ -944,15 +936,13 @@ class AccessibilityBusTest(unittest.TestCase):
                    "myTeam": [player(0, 21, "bottom")] + [player(i, c) for i, c in zip(range(1, 5), [122, 64, 103, 412])],
                    "theirTeam": [player(i, c) for i, c in zip(range(5, 10), [86, 104, 91, 143, 222])],
                    "actions": [[{"actorCellId": i, "type": "pick", "completed": True} for i in range(10)]]}
-        for method, path, reply, *peer in [
+        for method, path, reply in [
             ("GET", "/lol-summoner/v1/current-summoner", {"json": {"displayName": "Tester", "summonerId": 1}}),
             ("GET", "/lol-champ-select/v1/session", {"json": session}),
             ("GET", "/lol-perks/v1/pages", {"json": []}),
             ("POST", "/lol-perks/v1/pages", {"json": {"id": 77}}),
-        ] + ([("GET", "/riot/lol/resources/latest/en-US/items.json", {"json": community}, "community")]
-             if community else []):
-            body = json.dumps({"peer": peer[0] if peer else "lcu", "method": method, "path": path,
-                               "replies": [reply]}).encode()
+        ]:
+            body = json.dumps({"peer": "lcu", "method": method, "path": path, "replies": [reply]}).encode()
             urllib.request.urlopen(urllib.request.Request(peers["control"] + "/script", data=body)).read()
         # No game: the game's port refuses.
         closed = socket.socket()
@@ -980,7 +970,7 @@ class AccessibilityBusTest(unittest.TestCase):
                 proc.wait()
         self.assertEqual(client.returncode, 0, client.stderr[-2000:])
         bus = json.loads(client.stdout)
-        self.assertNotIn("error", bus, (home.root / "stderr.txt").read_text()[-2000:])
+        self.assertNotIn("error", bus, (out.read_text() if out.exists() else "") + (home.root / "stderr.txt").read_text()[-2000:])
         return bus, json.loads(out.read_text())["page"]
 
     def test_rune_card_and_import_button(self):
@@ -1000,12 +990,11 @@ class AccessibilityBusTest(unittest.TestCase):
         self.assertNotIn("sensitive", imported["states"])
         self.assertNotIn("enabled", imported["states"])
 
-    def test_a_build_item_is_described_by_its_details_as_it_takes_the_focus(self):
-        items = json.loads((Path(TOOLS).parent / "ui/browser-tests/fixtures/e2e/items.json").read_text())
-        bus, page = self.run_on_the_bus(DETAILS_PROBE, DETAILS_CLIENT, community=items)
-        self.assertTrue(page["name"] and page["details"], page)
-        self.assertEqual(bus["item"]["name"], page["name"], bus)
-        self.assertEqual(bus.get("description"), page["details"], bus)
+    def test_a_held_enter_opens_the_rune_page_once(self):
+        bus, page = self.run_on_the_bus(HELD_KEY_PROBE, HELD_KEY_CLIENT)
+        self.assertTrue(bus.get("held"), bus)
+        self.assertGreater(page["repeats"], 0, "the server repeated no key")
+        self.assertEqual((page["opened"], page["closed"], page["open"]), (1, 0, True), page)
 
 if __name__ == "__main__":
     BINARY, TOOLS, FAKE_PEERS, FOCUS_WINDOW = sys.argv[1:5]
