@@ -64,9 +64,12 @@ fi
 # A session bus of its own: GLib would otherwise start one for the display.
 bus=()
 command -v dbus-run-session >/dev/null && bus=(dbus-run-session --)
-LOAD=$load "${bus[@]}" python3 - "$program" "$runs" "$work" <<'EOF'
+LOAD=$load "${bus[@]}" python3 - "$program" "$runs" "$work" "$root" <<'EOF'
 import json, os, socket, statistics, subprocess, sys, threading, time
 from pathlib import Path
+
+sys.path.insert(0, sys.argv[4] + "/tools")
+from proc_tree import children, running  # noqa: E402
 
 program, runs, work = sys.argv[1], int(sys.argv[2]), Path(sys.argv[3])
 home = work / "home"
@@ -97,23 +100,7 @@ return JSON.stringify({{ stored }});
 
 
 def webkit_children(pid):
-    out = []
-    for entry in os.listdir("/proc"):
-        try:
-            text = Path(f"/proc/{entry}/stat").read_text() if entry.isdigit() else ""
-        except OSError:
-            continue
-        if text and int(text[text.rindex(")") + 2:].split()[1]) == pid and \
-                text[text.index("(") + 1:text.rindex(")")].startswith("WebKit"):
-            out.append(int(entry))
-    return out
-
-
-def running(pid):
-    try:
-        return Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()[0] != "Z"
-    except (OSError, IndexError):
-        return False
+    return [p for p, name in children(pid).items() if name.startswith("WebKit")]
 
 
 times, kept, outlived, before = [], 0, 0, None

@@ -25,6 +25,9 @@ import urllib.request
 import zlib
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parents[3] / "tools"))
+from proc_tree import children, running  # noqa: E402
+
 BINARY = TOOLS = FAKE_PEERS = FOCUS_WINDOW = None
 
 PROBE = r"""
@@ -579,26 +582,6 @@ class StartupErrorTest(unittest.TestCase):
     def test_no_box_without_a_display(self):
         self.start(DISPLAY=None, WAYLAND_DISPLAY=None)
         self.assertFalse(self.dialog.exists())
-
-
-def children(pid):
-    """The processes whose parent is `pid`, with their names."""
-    out = {}
-    for entry in os.listdir("/proc"):
-        try:
-            text = Path(f"/proc/{entry}/stat").read_text() if entry.isdigit() else ""
-        except OSError:  # ended meanwhile
-            continue
-        if text and int(text[text.rindex(")") + 2:].split()[1]) == pid:
-            out[int(entry)] = text[text.index("(") + 1:text.rindex(")")]
-    return out
-
-
-def running(pid):
-    try:
-        return Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()[0] != "Z"
-    except (OSError, IndexError):
-        return False
 
 
 class XClientMessage(ctypes.Structure):
