@@ -21,8 +21,8 @@ template <class Entries, class ToItem, class Finish, class Word>
 Result<uint64_t, std::string> write_items(const AppState& s, const Database& db, Entries& entries, ToItem to_item,
                                           Finish finish, Word word) {
   const auto failed = [&](const DbError& e) { return err(std::invoke(word, e)); };
-  auto tx = db.sql().begin();
-  if (!tx) return failed(DbError::sqlite(tx.error().message));
+  auto tx = begin_transaction(db);
+  if (!tx) return failed(tx.error());
   uint64_t written = 0;
   for (auto& entry : entries) {
     // Closing stops between two items; the transaction rolls back.
@@ -33,7 +33,7 @@ Result<uint64_t, std::string> write_items(const AppState& s, const Database& db,
     ++written;
   }
   if (auto r = finish(); !r) return failed(r.error());
-  if (auto r = tx->commit(); !r) return failed(DbError::sqlite(r.error().message));
+  if (auto r = commit(*tx); !r) return failed(r.error());
   return written;
 }
 

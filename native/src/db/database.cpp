@@ -270,4 +270,12 @@ DbResult<void> set_meta(const Database& db, const std::string& key, const std::s
   return db_result(db.sql().run(kSetMeta, {key, value}));
 }
 
+DbResult<sqlite::Transaction> begin_transaction(const Database& db) {
+  return db_result(db.sql().begin());
+}
+
+DbResult<void> commit(sqlite::Transaction& tx) {
+  return db_result(tx.commit());
+}
+
 }  // namespace korvane

@@ -24,8 +24,8 @@ std::optional<std::filesystem::path> item_db_data_dir();
 
 // One SQLite connection behind a mutex, shared by copies of the handle. Every
 // operation holds the lock for exactly one statement; a transaction
-// (`sql().begin()`) holds it from its begin to its end, and the operations on
-// its thread meanwhile run inside it.
+// (`begin_transaction`) holds it from its begin to its end, and the operations
+// on its thread meanwhile run inside it.
 class Database {
  public:
   explicit Database(sqlite::Db db) : db_(std::move(db)) {}
@@ -49,5 +49,9 @@ DbResult<std::optional<Item>> get_item_by_id(const Database& db, int32_t id);
 DbResult<std::unordered_set<int32_t>> load_legendary_item_ids(const Database& db);
 DbResult<std::optional<std::string>> get_meta(const Database& db, const std::string& key);
 DbResult<void> set_meta(const Database& db, const std::string& key, const std::string& value);
+
+// A transaction that rolls back unless committed (sqlite::Transaction).
+DbResult<sqlite::Transaction> begin_transaction(const Database& db);
+DbResult<void> commit(sqlite::Transaction& tx);
 
 }  // namespace korvane
