@@ -1,4 +1,4 @@
-import { memo, useId, useLayoutEffect, useRef, useState } from "react";
+import { memo, useEffect, useId, useLayoutEffect, useRef, useState } from "react";
 import { errorText } from "../bridge";
 import { pushRunePage } from "../lib/commands";
 import { confidenceLevel, confidenceWord, groupDigits, pct, plusIfPositive, signed1, winRateGrade } from "../lib/format";
@@ -96,7 +96,19 @@ export function RunePopover({
     return () => d.close();
   }, []);
 
+  // A new page (another one written, not an equal one shown again) offers Apply Runes afresh: an apply still
+  // running for the page before ends unseen and unsaid.
+  const page = JSON.stringify([r.primaryStyle, r.secondaryStyle, r.selections, r.statShards]);
+  const round = useRef(0);
+  useEffect(() => {
+    round.current++;
+    setApplying(false);
+    setApplied(false);
+    setError(null);
+  }, [page]);
+
   const apply = async () => {
+    const n = round.current;
     setApplying(true);
     setError(null);
     setApplied(false);
@@ -108,15 +120,17 @@ export function RunePopover({
         selections: r.selections,
         statShards: r.statShards,
       });
+      if (n !== round.current) return;
       setApplied(true);
       onApply?.();
       return "Applied!";
     } catch (err) {
+      if (n !== round.current) return;
       const text = errorText(err);
       setError(text);
       return text;
     } finally {
-      setApplying(false);
+      if (n === round.current) setApplying(false);
     }
   };
 

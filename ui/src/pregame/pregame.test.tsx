@@ -206,6 +206,55 @@ describe("rune and spell cards", () => {
   });
 });
 
+describe("the rune dialog's Apply Runes", () => {
+  const other = runes({ primaryStyle: 8100, secondaryStyle: 8000, selections: [8112, 8139, 8138, 8135, 9111, 8014], statShards: [5008, 5008, 5001] });
+  const apply = () => document.querySelector<HTMLButtonElement>(".apply-btn")!;
+  const now = () => [apply().textContent, apply().getAttribute("aria-disabled"), document.querySelector(".apply-error")?.textContent ?? null];
+
+  function open(push: () => Promise<null>) {
+    const bridge = fakeBridge({ push_rune_page: push });
+    const said: string[] = [];
+    const stop = hearAnnouncements((t) => said.push(t));
+    const view = render(<RuneRecommendationCard recommendation={runes()} />);
+    fireEvent.click(screen.getByRole("button", { name: "Rune Page: Conqueror, 52% WR" }));
+    const show = (r: RuneRecommendation) => view.rerender(<RuneRecommendationCard recommendation={r} />);
+    return { bridge, said, show, done: () => (stop(), view.unmount()) };
+  }
+
+  it("a new page in the open dialog is offered afresh and applied as it is; the same page shown again stays applied", async () => {
+    const { bridge, show, done } = open(async () => null);
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Apply Runes" })));
+    apply().focus();
+    expect(now()).toEqual(["Applied!", "true", null]);
+    show(runes());
+    expect(now()).toEqual(["Applied!", "true", null]);
+    show(other);
+    // A new button, which keeps the focus that the one it replaces had.
+    expect([...now(), document.activeElement]).toEqual(["Apply Runes", "false", null, apply()]);
+    await act(async () => fireEvent.click(apply()));
+    expect(bridge.calls.map((c) => c.args)).toEqual([
+      { name: "Korvane Runes", primaryStyle: 8000, secondaryStyle: 8400, selections: runes().selections, statShards: [] },
+      { name: "Korvane Runes", primaryStyle: 8100, secondaryStyle: 8000, selections: other.selections, statShards: other.statShards },
+    ]);
+    expect(now()).toEqual(["Applied!", "true", null]);
+    done();
+  });
+
+  it.each(["done", "failed"])("an apply for the page before, %s after a new page came, ends unseen and unsaid", async (ends) => {
+    let end = () => {};
+    const { said, show, done } = open(
+      () => new Promise<null>((ok, fail) => (end = () => (ends === "done" ? ok(null) : fail(new Error("Not connected"))))),
+    );
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Apply Runes" })));
+    expect(now()).toEqual(["Applying...", "true", null]);
+    show(other);
+    expect(now()).toEqual(["Apply Runes", "false", null]);
+    await act(async () => end());
+    expect([...now(), said]).toEqual(["Apply Runes", "false", null, []]);
+    done();
+  });
+});
+
 describe("Why-mode panel", () => {
   const rec = (entries: MlRecommendation["recommendations"]) =>
     ({ recommendations: entries, runes: null, summonerSpells: null }) as unknown as MlRecommendation;
