@@ -1,4 +1,4 @@
-import { memo, useEffect, useId, useLayoutEffect, useRef, useState } from "react";
+import { memo, useId, useLayoutEffect, useRef, useState } from "react";
 import { errorText } from "../bridge";
 import { pushRunePage } from "../lib/commands";
 import { confidenceLevel, confidenceWord, groupDigits, pct, plusIfPositive, signed1, winRateGrade } from "../lib/format";
@@ -97,14 +97,19 @@ export function RunePopover({
   }, []);
 
   // A new page (another one written, not an equal one shown again) offers Apply Runes afresh: an apply still
-  // running for the page before ends unseen and unsaid.
+  // running for a page before ends unseen and unsaid.
   const page = JSON.stringify([r.primaryStyle, r.secondaryStyle, r.selections, r.statShards]);
-  const round = useRef(0);
-  useEffect(() => {
-    round.current++;
+  const [pageShown, setPageShown] = useState(page);
+  if (pageShown !== page) {
+    setPageShown(page);
     setApplying(false);
     setApplied(false);
     setError(null);
+  }
+  // The pages shown so far, counted: an apply's outcome is shown only for the page it was pressed for.
+  const round = useRef(0);
+  useLayoutEffect(() => {
+    round.current++;
   }, [page]);
 
   const apply = async () => {
