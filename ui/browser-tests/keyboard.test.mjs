@@ -1,6 +1,6 @@
 import { after, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { clientTable, closeBrowser, fx, liveTable, openApp, until, withRecommendation } from "./harness.mjs";
+import { clientTable, closeBrowser, completeSelect, fx, liveTable, openApp, until, withRecommendation } from "./harness.mjs";
 
 after(closeBrowser);
 
@@ -301,6 +301,32 @@ describe("the League client found", () => {
 });
 
 describe("the build path's items", () => {
+  test("a build shown before the first sync takes the synced names as soon as the sync ends", async () => {
+    const six = [...fx("items.json"), { ...fx("items.json")[0], id: 3036, name: "Lord Dominik's Regards" }, { ...fx("items.json")[0], id: 3033, name: "Mortal Reminder" }];
+    const app = await openApp({
+      table: clientTable(
+        completeSelect,
+        withRecommendation({
+          get_data_status: { value: { item_count: 0, ddragon_version: null } },
+          get_all_items: { value: [] },
+          sync_items_meraki: { value: 310 },
+        }),
+      ),
+    });
+    const { page } = app;
+    const names = () => page.locator(".build-item .build-item-name").allTextContents();
+    await until(async () => (await names()).length === 6, "the automatic build");
+    assert.deepEqual(await names(), Array(6).fill("Loading..."));
+    await app.script({ get_data_status: { value: { item_count: 310, ddragon_version: "15.1.1" } }, get_all_items: { value: six } });
+    await page.getByRole("button", { name: "Sync Items" }).click();
+    await until(async () => (await page.locator(".sync-banner").count()) === 0, "the banner gone");
+    const expected = ["Infinity Edge", "Rapid Firecannon", "Berserker's Greaves", "Bloodthirster", "Lord Dominik's Regards", "Mortal Reminder"];
+    await until(async () => !(await names()).includes("Loading..."), "the synced names");
+    assert.deepEqual(await names(), expected);
+    assert.deepEqual(app.errors, []);
+    await app.close();
+  });
+
   test("Tab stops on each item, whose details show while it holds the focus and describe it; Escape hides them; a click leaves them to the mouse", async () => {
     const app = await openApp({ table: withRecommendation() });
     const { page } = app;

@@ -1,9 +1,10 @@
 import { memo, useEffect, useId, useMemo, useState } from "react";
-import { getAllItems, pushItemSet, pushRunePage } from "../lib/commands";
+import { pushItemSet, pushRunePage } from "../lib/commands";
 import { componentTimingLabel, formatConfidence, formatPercent, formatItemStats, groupDigits } from "../lib/format";
 import { BASIC_BOOTS_ITEM_ID, COMPONENT_ITEM_NAMES, buildPathEntries } from "../lib/itemRules";
 import { roleLabel } from "../lib/pregameLogic";
 import type { Item, ItemSet, MlRecommendation, RuneRecommendation } from "../lib/records";
+import type { ItemLookup } from "../lib/types";
 import { type AsyncCall, useAsync } from "../lib/useAsync";
 import { useFlag } from "../lib/flag";
 import { cx } from "../lib/classNames";
@@ -75,13 +76,15 @@ function ImportButton({
 export const BuildSection = memo(function BuildSection({
   recommendation,
   runeRecommendation,
+  items,
   onImportSuccess,
 }: {
   recommendation: MlRecommendation;
   runeRecommendation: RuneRecommendation | null;
+  /** The app's item lookup, loaded again after each sync. */
+  items: ItemLookup;
   onImportSuccess?: () => void;
 }) {
-  const { value: items, run: loadItems } = useAsync<Map<number, Item>>(new Map());
   // The entries whose details show: the one under the mouse, and the one the keyboard has reached.
   const [hovered, setHovered] = useState<number | null>(null);
   const [focused, setFocused] = useState<number | null>(null);
@@ -91,13 +94,6 @@ export const BuildSection = memo(function BuildSection({
   const { reset: resetItems } = itemWrite;
   const { reset: resetRunes } = runeWrite;
   const path = useMemo(() => buildPathEntries(recommendation), [recommendation]);
-
-  useEffect(() => {
-    loadItems(
-      async () => new Map((await getAllItems()).map((i) => [i.id, i])),
-      (err) => console.error("Failed to load items:", err),
-    );
-  }, [loadItems]);
 
   // A new recommendation starts both imports afresh.
   useEffect(() => {

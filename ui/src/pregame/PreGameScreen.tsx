@@ -133,7 +133,7 @@ export function PreGameScreen(p: PreGameProps) {
                 confidence={first?.confidenceScore || 0.5}
                 subtitle="Your edge vs this comp"
               />
-              <BuildSection recommendation={rec} runeRecommendation={rec.runes} />
+              <BuildSection recommendation={rec} runeRecommendation={rec.runes} items={p.itemLookup} />
               <div className="runes-summoners-row">
                 {rec.runes && <RuneRecommendationCard recommendation={rec.runes} version={p.ddragonVersion} />}
                 {rec.summonerSpells && <SummonerRecommendationCard recommendation={rec.summonerSpells} version={p.ddragonVersion} />}

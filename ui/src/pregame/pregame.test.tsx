@@ -353,13 +353,13 @@ describe("build section imports", () => {
       });
       const said: string[] = [];
       const stop = hearAnnouncements((t) => said.push(t));
-      const view = render(<BuildSection recommendation={rec(21)} runeRecommendation={null} />);
+      const view = render(<BuildSection recommendation={rec(21)} runeRecommendation={null} items={new Map()} />);
       await act(async () => {});
       // A button whose text changes is a new element: each look finds it again.
       const button = () => document.querySelector<HTMLButtonElement>(".import-btn.items")!;
       await act(async () => fireEvent.click(screen.getByRole("button", { name: "Import Items" })));
       expect(button().textContent).toBe("Importing...");
-      view.rerender(<BuildSection recommendation={rec(22)} runeRecommendation={null} />);
+      view.rerender(<BuildSection recommendation={rec(22)} runeRecommendation={null} items={new Map()} />);
       const now = () => [button().textContent, button().getAttribute("aria-disabled"), document.querySelector(".import-error"), said];
       expect(now(), ends).toEqual(["Import Items", "false", null, []]);
       await act(async () => end());
@@ -373,7 +373,7 @@ describe("build section imports", () => {
     let done: (v: null) => void = () => {};
     const bridge = fakeBridge({ get_all_items: { value: [] }, push_item_set: () => new Promise<null>((r) => (done = r)) });
     const rec = { role: "BOTTOM", championId: 21, recommendations: [] } as unknown as MlRecommendation;
-    render(<BuildSection recommendation={rec} runeRecommendation={null} />);
+    render(<BuildSection recommendation={rec} runeRecommendation={null} items={new Map()} />);
     await act(async () => {});
     const button = () => document.querySelector<HTMLButtonElement>(".import-btn.items")!;
     screen.getByRole("button", { name: "Import Items" }).focus();
