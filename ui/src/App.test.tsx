@@ -180,3 +180,47 @@ describe("App requests at equal poll answers", () => {
     expect(seen).toEqual(asked);
   });
 });
+
+describe("App switch to LCU Mode", () => {
+  afterEach(() => {
+    vi.useRealTimers();
+    vi.unstubAllGlobals();
+  });
+
+  // The client is found by the first check (at start-up) or by the second; the focus is where the player left it.
+  it.each([
+    ["at start-up, nothing focused", 1, null, [], "body"],
+    ["later, the manual role focused", 2, ["combobox", "Role"], ["LCU Mode: picks from the League client"], "LCU Mode"],
+    ["later, Win focused", 2, ["button", "Win"], ["LCU Mode: picks from the League client"], "Win"],
+    ["later, nothing focused (the player in the League client)", 2, null, ["LCU Mode: picks from the League client"], "body"],
+  ] as const)("%s", async (_n, foundAt, focus, said, focused) => {
+    vi.useFakeTimers();
+    vi.stubGlobal("fetch", vi.fn(async () => ({ json: async () => ({ data: {} }) })));
+    const bridge = fakeBridge({
+      check_lcu_available: { value: foundAt === 1 },
+      connect_to_lcu: { value: { connected: true, summoner_name: "Tester", error: null } },
+      check_live_game: { value: false },
+      get_data_status: { value: { item_count: 5, ddragon_version: null } },
+      get_all_items: { value: [] },
+      poll_champ_select: { value: champSelectState({ inChampSelect: false }) },
+    });
+    vi.spyOn(console, "log").mockImplementation(() => {});
+    const { container } = render(
+      <ModeProvider>
+        <App />
+      </ModeProvider>,
+    );
+    await act(async () => {});
+    if (foundAt === 2) {
+      if (focus) screen.getByRole(focus[0], { name: focus[1] }).focus();
+      bridge.table.check_lcu_available = { value: true };
+      await act(() => vi.advanceTimersByTimeAsync(5000));
+    }
+    expect(screen.getByRole("button", { name: "LCU Mode" }).getAttribute("aria-pressed")).toBe("true");
+    expect(container.querySelector(".role-select")).toBeNull();
+    const region = [...container.querySelectorAll('[role="status"]')].map((r) => [...r.children].map((p) => p.textContent));
+    expect(region).toEqual([said]);
+    const active = document.activeElement!;
+    expect(active === document.body ? "body" : active.textContent).toBe(focused);
+  });
+});

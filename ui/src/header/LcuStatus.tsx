@@ -14,7 +14,7 @@ export function LcuStatus({ currentMode, onModeChange }: { currentMode: SourceMo
   // A round may outlive a mode change; its answer is read against the mode in force when it arrives.
   const latest = useRef({ currentMode, onModeChange });
   // The switch the client makes is said (but the one of the check at start-up); a focus lost with the manual
-  // picks goes to "LCU Mode".
+  // picks goes to "LCU Mode". With nothing in the page focused before the switch, none is given.
   const switched = useRef<{ say: boolean; hadFocus: boolean } | null>(null);
   const rounds = useRef(0);
   const lcuButton = useRef<HTMLButtonElement>(null);
