@@ -1,5 +1,5 @@
-// An item sync cut short (a failed write, the close, the process killed) leaves
-// the catalogue as it was before the sync, for both syncs.
+// An item sync cut short (a failed write, a failed commit, the close, the process
+// killed) leaves the catalogue as it was before the sync, for both syncs.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/app_fixture.hpp"
@@ -166,6 +167,31 @@ TEST(item_sync_cut_short, a_failed_write_leaves_the_catalogue_as_it_was) {
     ASSERT_FALSE(r) << what;
     EXPECT_EQ(r.error(), row.error) << what;
     home.expect_as_before(what.c_str());
+  }
+}
+
+// Every write succeeds and the COMMIT fails: item 1004's insert adds a row whose
+// deferred foreign key names no keeper, which SQLite checks only at the commit.
+// Like a COMMIT refused as busy, it leaves the transaction open, to roll back at
+// its end.
+TEST(item_sync_cut_short, a_failed_commit_answers_an_error_and_leaves_the_catalogue_as_it_was) {
+  constexpr const char* kHoldAtCommit =
+      "CREATE TABLE keeper (id INTEGER PRIMARY KEY);"
+      "CREATE TABLE kept (id INTEGER REFERENCES keeper(id) DEFERRABLE INITIALLY DEFERRED);"
+      "CREATE TRIGGER hold AFTER INSERT ON items WHEN NEW.id = 1004 BEGIN INSERT INTO kept VALUES (NEW.id); END;";
+  constexpr const char* kCommunity = "Database error: FOREIGN KEY constraint failed";
+  constexpr const char* kStaticData = "Database error: Database error: FOREIGN KEY constraint failed";
+  const std::pair<Case, const char*> rows[] = {
+      {kCases[0], kCommunity}, {kCases[1], kCommunity}, {kCases[2], kStaticData}, {kCases[3], kStaticData}};
+  Peers peers;
+  for (const auto& [c, error] : rows) {
+    Home home(peers, c);
+    RawSqlite(home.app.dir / "data" / "data.db").exec(kHoldAtCommit);
+    ASSERT_TRUE(home.app.items->sql().run("PRAGMA foreign_keys = ON")) << c.what;
+    auto r = c.sync(*home.app.state);
+    ASSERT_FALSE(r) << c.what << ": answered " << *r;
+    EXPECT_EQ(r.error(), error) << c.what;
+    home.expect_as_before(c.what);
   }
 }
 
