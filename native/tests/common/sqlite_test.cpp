@@ -1,9 +1,11 @@
 #include "common/sqlite.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
+#include <fstream>
 #include <limits>
 #include <optional>
 #include <string>
@@ -28,6 +30,22 @@ std::string described(const sqlite::Db& db, sqlite::Param p) {
   auto r = db.one("SELECT typeof(?1) || ':' || quote(?1)", {p}, [](const Row& row) { return row.col_text(0); });
   if (!r || !*r) return "failed";
   return **r;
+}
+
+// The rows of table t; -1 when the count fails.
+int32_t row_count(const sqlite::Db& db) {
+  auto n = db.one("SELECT COUNT(*) FROM t", {}, [](const Row& r) { return r.col_i32(0); });
+  return n && *n ? **n : -1;
+}
+
+// The scheduler's state of one of this process's threads ('R' runnable, 'S'
+// asleep, as a thread waiting at a lock is): the field after the name in its
+// stat. '?' once the thread has ended.
+char thread_state(pid_t tid) {
+  std::string stat;
+  getline(std::ifstream("/proc/self/task/" + std::to_string(tid) + "/stat"), stat);  // a failed read sets badbit
+  const size_t name_end = stat.rfind(')');
+  return name_end == std::string::npos || name_end + 2 >= stat.size() ? '?' : stat[name_end + 2];
 }
 
 }  // namespace
@@ -191,24 +209,38 @@ TEST(sqlite, transactions_commit_or_roll_back_whole) {
   EXPECT_TRUE(again->commit());
 }
 
+// The copy reads once the transaction holds the first of its two rows; the
+// transaction writes the second only when the copy has read, or sleeps: awake up
+// to its read, it can sleep only at the lock. Waiting there, the copy sees both
+// rows; reading inside the transaction, one.
 TEST(sqlite, a_copy_on_another_thread_waits_for_an_open_transaction) {
+  ASSERT_EQ(thread_state(gettid()), 'R');
   auto db = memory_db();
   ASSERT_TRUE(db.run("CREATE TABLE t (n INTEGER)"));
-  constexpr int kRows = 1000;
-  std::vector<int32_t> seen;
-  std::atomic<bool> ended{false};
-  auto tx = db.begin();
-  ASSERT_TRUE(tx);
-  std::thread reader([copy = db, &seen, &ended] {
-    int32_t n = -1;
-    do {
-      n = copy.one("SELECT COUNT(*) FROM t", {}, [](const Row& r) { return r.col_i32(0); })->value_or(-1);
-      seen.push_back(n);
-    } while (n != kRows && !ended);
+  std::atomic<pid_t> reader_tid{0};
+  std::atomic<bool> go{false}, reading{false}, read{false};
+  int32_t seen = -1;  // the reader's, until `read`
+  std::thread reader([&, copy = db] {
+    (void)row_count(copy);  // a first call's work done before the transaction
+    reader_tid = gettid();
+    while (!go) std::this_thread::yield();
+    reading = true;
+    seen = row_count(copy);
+    read = true;
   });
-  for (int i = 0; i < kRows; ++i) EXPECT_TRUE(db.run("INSERT INTO t VALUES (?1)", {i}));
-  EXPECT_TRUE(tx->commit());
-  ended = true;
+  while (reader_tid == 0) std::this_thread::yield();
+  {
+    auto tx = db.begin();
+    EXPECT_TRUE(tx);
+    EXPECT_TRUE(db.run("INSERT INTO t VALUES (1)"));
+    go = true;
+    while (!reading) std::this_thread::yield();
+    while (!read && thread_state(reader_tid) != 'S') std::this_thread::yield();
+    EXPECT_TRUE(db.run("INSERT INTO t VALUES (2)"));
+    if (tx) {
+      EXPECT_TRUE(tx->commit());
+    }
+  }  // its end lets the reader in, committed or not
   reader.join();
-  EXPECT_EQ(seen, std::vector<int32_t>{kRows});  // never a count inside the transaction
+  EXPECT_EQ(seen, 2);
 }
