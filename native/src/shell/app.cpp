@@ -2,9 +2,12 @@
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +31,19 @@ using Clock = std::chrono::steady_clock;
 // How long the exit waits, once the window is gone, for the core to wind down and
 // for WebKit's processes to end.
 constexpr std::chrono::milliseconds kCloseLimit{1500};
+// How long it then waits for a web process it has killed to be gone.
+constexpr std::chrono::milliseconds kKillLimit{300};
+
+// Whether the process behind the pidfd has ended, waiting for it until the deadline.
+bool ended(int pidfd, Clock::time_point deadline) {
+  pollfd fd{pidfd, POLLIN, 0};
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const int n = poll(&fd, 1, left > 0 ? static_cast<int>(left) : 0);
+    if (n > 0) return true;
+    if (n == 0 || errno != EINTR) return false;
+  }
+}
 
 // Runs the main loop until everything added is done, or until the deadline.
 class ExitWait {
@@ -41,10 +57,12 @@ class ExitWait {
     if (--pending_ == 0) g_main_loop_quit(loop_);
   }
   // Done once the process has ended; nothing to wait for when it has gone already.
-  void add_process(pid_t pid) {
+  // Returns the process's pidfd (-1 when it has gone): unlike its pid, never taken by
+  // another process once GLib has reaped it.
+  int add_process(pid_t pid) {
     // The system call: Debian 12's <sys/pidfd.h> declares pidfd_open without C linkage.
     const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-    if (fd < 0) return;
+    if (fd < 0) return fd;
     add();
     g_unix_fd_add_full(
         G_PRIORITY_DEFAULT, fd, G_IO_IN,
@@ -53,6 +71,7 @@ class ExitWait {
           return G_SOURCE_REMOVE;
         },
         this, nullptr);
+    return fd;
   }
   void run_until(Clock::time_point deadline) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
@@ -156,9 +175,13 @@ void run_shell(const AppContext& context, CoreStarter& starter) {
   const auto deadline = Clock::now() + kCloseLimit;
   ExitWait wait;
   // WebKit's web and network processes end once the pages and their sessions are
-  // closed; the network process writes the page's local storage first, and goes on
+  // closed. The network process writes the page's local storage first, and goes on
   // with it on its own when that takes longer than the limit (a disk busy with syncs).
-  for (pid_t pid : child_processes("WebKit")) wait.add_process(pid);
+  // A web process holds nothing to keep; one whose page still runs a script cannot
+  // end, and WebKit's watchdog would abort it some 10 s on: it is killed at the limit.
+  std::vector<int> web, network;
+  for (pid_t pid : child_processes("WebKitWebProces")) web.push_back(wait.add_process(pid));
+  for (pid_t pid : child_processes("WebKitNetworkPr")) network.push_back(wait.add_process(pid));
   // Nothing waits for the core's answers any more: queued calls are dropped and
   // peer requests cut, on a thread of its own while this one serves WebKit.
   if (core) {
@@ -170,8 +193,21 @@ void run_shell(const AppContext& context, CoreStarter& starter) {
   }
   windows.clear();
   wait.run_until(deadline);
-  if (!child_processes("WebKit").empty())
-    std::fprintf(stderr, "korvane: WebKit's processes still ran at the exit limit; they end on their own\n");
+  bool killed = false;
+  for (int fd : web) {
+    if (fd < 0 || ended(fd, Clock::now())) continue;
+    syscall(SYS_pidfd_send_signal, fd, SIGKILL, nullptr, 0);
+    killed = true;
+  }
+  for (int fd : web)
+    if (fd >= 0) ended(fd, deadline + kKillLimit);
+  if (killed) std::fprintf(stderr, "korvane: WebKit's web process still ran at the exit limit; it was killed\n");
+  for (int fd : network) {
+    if (fd >= 0 && !ended(fd, Clock::now())) {
+      std::fprintf(stderr, "korvane: WebKit's network process still ran at the exit limit; it ends on its own\n");
+      break;
+    }
+  }
   // What is left to free or join is the process's alone; the libraries' exit
   // handlers would each wait for their code to be read back from the disk when
   // memory is short. A task that outlasts the limit ends with the process (an item

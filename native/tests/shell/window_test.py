@@ -95,6 +95,13 @@ window.webkit.messageHandlers.korvane.postMessage(JSON.stringify({ cmd: "sync_it
 await new Promise(() => {});
 """
 
+# Reports at once, then keeps the page's main thread busy for 20 s: the probe closes the window
+# meanwhile, and the page's web process cannot end as the window goes.
+BUSY_PROBE = """
+setTimeout(() => { for (const end = Date.now() + 20000; Date.now() < end;); }, 100);
+return "busy";
+"""
+
 
 # On the Live tab waiting for a game, with the League client connected: notes the
 # endless animations, asks for the game once more (the test then takes the focus away) and,
@@ -628,6 +635,12 @@ def close_as_a_window_manager(title):
         x.XCloseDisplay(display)
 
 
+# The program's notes on WebKit's processes still running at its exit limit.
+WEB_KILLED = "korvane: WebKit's web process still ran at the exit limit; it was killed"
+NETWORK_GOES_ON = "korvane: WebKit's network process still ran at the exit limit; it ends on its own"
+PR_SET_CHILD_SUBREAPER = 36
+
+
 class CloseTest(unittest.TestCase):
     """Closing the window ends the program at once, whatever the core still runs or queues,
     and keeps what the page stored: WebKit's processes end first, having written it."""
@@ -671,7 +684,8 @@ class CloseTest(unittest.TestCase):
 
     def run_closing(self, home, probe, env, model_fifo=None):
         """Runs the probe, which closes the window; returns the report, the seconds from the
-        report to the exit, the exit status, stderr and the WebKit processes that outlived it."""
+        report to the exit, the exit status, stderr, the WebKit processes that outlived it and all
+        WebKit processes seen, by pid."""
         (home.root / "closing.js").write_text(probe)
         out = home.root / "closing.json"
         out.unlink(missing_ok=True)
@@ -701,7 +715,7 @@ class CloseTest(unittest.TestCase):
         deadline = time.monotonic() + 60
         while any(running(pid) for pid in helpers) and time.monotonic() < deadline:
             time.sleep(0.1)
-        return json.loads(out.read_text())["page"], took, proc.returncode, stderr, outlived
+        return json.loads(out.read_text())["page"], took, proc.returncode, stderr, outlived, helpers
 
     def test_the_program_ends_and_keeps_what_the_page_stored(self):
         rows = [
@@ -724,7 +738,7 @@ class CloseTest(unittest.TestCase):
                     os.mkfifo(model)
                 record = {"timestamp": int(time.time() * 1000), "championId": 103, "role": "middle",
                           "enemies": [what], "recommendation": {"recommendations": [{"itemId": 3089}]}}
-                _, took, status, stderr, outlived = self.run_closing(
+                _, took, status, stderr, outlived, _ = self.run_closing(
                     home, closing_probe(calls, record, before_the_core), env, model_fifo)
                 if model_fifo:
                     model_fifo[0].unlink()
@@ -737,13 +751,47 @@ class CloseTest(unittest.TestCase):
                     # request, ten syncs queued); the bound leaves room for a busy machine's slow teardown.
                     self.assertLess(took, 15.0)
                 # The page's storage is written once WebKit's processes have ended: they end before the
-                # program, unless the program's limit ran out first (it says so; they end on their own).
-                if outlived:
-                    self.assertIn("korvane: WebKit's processes still ran at the exit limit", stderr, outlived)
+                # program, unless the program's limit ran out first (it says so: the network process ends
+                # on its own, the web process is killed).
+                for name in outlived:
+                    self.assertIn(WEB_KILLED if name.startswith("WebKitWebProces") else NETWORK_GOES_ON, stderr)
                 # A restart finds what the page kept.
-                page, _, status, stderr, _ = self.run_closing(home, closing_probe("", record), env)
+                page, _, status, stderr, _, _ = self.run_closing(home, closing_probe("", record), env)
                 self.assertEqual(status, 0, stderr[-2000:])
                 self.assertEqual(json.loads(page["stored"]), record)
+
+    def test_a_page_busy_at_the_close_leaves_nothing_running(self):
+        # WebKit's processes that outlive the program are handed to this process, which learns how they end.
+        libc = ctypes.CDLL(None, use_errno=True)
+        self.assertEqual(libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0), 0)
+        self.addCleanup(libc.prctl, PR_SET_CHILD_SUBREAPER, 0, 0, 0, 0)
+        home = Home()
+        self.addCleanup(home.cleanup)
+        _, took, status, _, outlived, helpers = self.run_closing(home, BUSY_PROBE, self.no_peers(home))
+        print(f"a busy page: exit {took:.2f} s after the probe's report", file=sys.stderr)
+        # Those the program had not reaped are this process's now. A process whose first thread has
+        # ended (a zombie to run_closing) is done once its other threads are.
+        ends = {}
+        for pid, name in helpers.items():
+            deadline = time.monotonic() + 30
+            try:
+                while (done := os.waitpid(pid, os.WNOHANG))[0] == 0 and time.monotonic() < deadline:
+                    time.sleep(0.05)
+            except ChildProcessError:  # reaped by the program: ended before it
+                continue
+            done, wait_status = done
+            ends[f"{name} {pid}"] = ("still running" if done == 0 else
+                                     signal.Signals(os.WTERMSIG(wait_status)).name if os.WIFSIGNALED(wait_status)
+                                     else f"exit {os.WEXITSTATUS(wait_status)}")
+        stderr = (home.root / "stderr.txt").read_text()  # WebKit's processes write to it too
+        self.assertEqual(status, 0, stderr[-2000:])
+        # Ended of themselves or killed; neither aborted nor dumped core.
+        self.assertEqual({what: end for what, end in ends.items() if not end.startswith("exit") and end != "SIGKILL"},
+                         {}, stderr[-2000:])
+        self.assertNotIn("didn't exit as expected", stderr)
+        # Killed at the program's limit, and gone when the program is.
+        self.assertIn(WEB_KILLED, stderr)
+        self.assertEqual([name for name in outlived if name.startswith("WebKitWebProces")], [], stderr[-2000:])
 
     def test_a_close_while_the_probe_script_runs(self):
         # WebKit ends the script's pending call as the window goes, while the exit still serves the loop.
