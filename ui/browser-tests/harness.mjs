@@ -17,7 +17,8 @@ let browser;
 export async function launch() {
   browser ??= await chromium.launch({
     executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
-    args: ["--lang=en-US", "--no-sandbox"],
+    // Keys scroll the page at once, so that a test reads where a key took it.
+    args: ["--lang=en-US", "--no-sandbox", "--disable-smooth-scrolling"],
   });
   return browser;
 }

@@ -301,7 +301,14 @@ describe("the League client found", () => {
 });
 
 describe("the build path's items", () => {
-  test("a build shown before the first sync takes the synced names as soon as the sync ends", async () => {
+  /** What assistive technology is told of the focused element: its role, name and description. */
+  const focusedNode = async (cdp) => {
+    const { nodes } = await cdp.send("Accessibility.getFullAXTree");
+    const n = nodes.find((n) => n.properties?.some((p) => p.name === "focused" && p.value.value) && n.role.value !== "RootWebArea");
+    return n && [n.role.value, n.name?.value, n.description?.value ?? ""];
+  };
+
+  test("a build shown before the first sync takes the synced names as soon as the sync ends, and an item with the focus keeps it", async () => {
     const six = [...fx("items.json"), { ...fx("items.json")[0], id: 3036, name: "Lord Dominik's Regards" }, { ...fx("items.json")[0], id: 3033, name: "Mortal Reminder" }];
     const app = await openApp({
       table: clientTable(
@@ -317,27 +324,34 @@ describe("the build path's items", () => {
     const names = () => page.locator(".build-item .build-item-name").allTextContents();
     await until(async () => (await names()).length === 6, "the automatic build");
     assert.deepEqual(await names(), Array(6).fill("Loading..."));
+    const cdp = await app.context.newCDPSession(page);
+    await page.getByRole("button", { name: "Import Runes" }).focus();
+    await page.keyboard.press("Tab");
+    assert.deepEqual(await focusedNode(cdp), ["listitem", "Loading...", ""]);
+
     await app.script({ get_data_status: { value: { item_count: 310, ddragon_version: "15.1.1" } }, get_all_items: { value: six } });
-    await page.getByRole("button", { name: "Sync Items" }).click();
+    // Pressed without taking the focus from the item.
+    await page.getByRole("button", { name: "Sync Items" }).evaluate((b) => b.click());
     await until(async () => (await page.locator(".sync-banner").count()) === 0, "the banner gone");
     const expected = ["Infinity Edge", "Rapid Firecannon", "Berserker's Greaves", "Bloodthirster", "Lord Dominik's Regards", "Mortal Reminder"];
     await until(async () => !(await names()).includes("Loading..."), "the synced names");
     assert.deepEqual(await names(), expected);
+    // The item, made anew with its name and details, has the focus and shows them.
+    const [role, name, description] = await focusedNode(cdp);
+    assert.deepEqual([role, name], ["listitem", "Infinity Edge"]);
+    assert.match(description, /^3,450g .* Win Rate: 55\.2% Sample: 1840 games Confidence: /);
+    assert.equal(await page.locator(".build-item-tooltip:not([hidden]) .tooltip-name").textContent(), "Infinity Edge");
     assert.deepEqual(app.errors, []);
     await app.close();
   });
 
-  test("Tab stops on each item, whose details show while it holds the focus and describe it; Escape hides them; a click leaves them to the mouse", async () => {
+  test("Tab stops on each item, a list item named by its item and described by its details, which show while it holds the focus; Escape hides them; a click leaves them to the mouse", async () => {
     const app = await openApp({ table: withRecommendation() });
     const { page } = app;
     await generated(app);
     const tips = page.locator(".build-item-tooltip:not([hidden])");
     const names = ["Infinity Edge", "Rapid Firecannon", "Berserker's Greaves", "Bloodthirster"];
-    // Each known item is described by its details before it takes the focus (WebKitGTK's bus hears no later change).
-    const described = await page.locator(".build-item").evaluateAll((items) =>
-      items.map((i) => document.getElementById(i.getAttribute("aria-describedby"))?.querySelector(".tooltip-name")?.textContent ?? null),
-    );
-    assert.deepEqual(described.slice(0, names.length + 1), [...names, null]);
+    assert.equal(await page.getByRole("list").getByRole("listitem").count(), 6);
     await page.getByRole("button", { name: "Import Runes" }).focus();
     const cdp = await app.context.newCDPSession(page);
     for (const name of names) {
@@ -345,18 +359,16 @@ describe("the build path's items", () => {
       assert.equal(await page.evaluate(() => document.activeElement.className), "build-item", name);
       await until(async () => (await tips.count()) === 1, name + ": its details");
       assert.equal(await tips.locator(".tooltip-name").textContent(), name);
-      assert.equal(await tips.getAttribute("role"), "tooltip");
-      // Named by its item and described by its details for assistive technology.
-      const { nodes } = await cdp.send("Accessibility.getFullAXTree");
-      const item = nodes.find((n) => n.properties?.some((p) => p.name === "focused" && p.value.value) && n.role.value !== "RootWebArea");
-      assert.equal(item.name.value, name);
-      assert.equal(item.description?.value, await tips.evaluate((t) => [...t.children].map((c) => c.textContent).join(" ")), name);
+      // The details shown, but the name, are its description.
+      const details = await tips.evaluate((t) => [...t.querySelectorAll(".tooltip-cost, .tooltip-stats, .tooltip-winrate")].map((d) => d.textContent).join(" "));
+      assert.deepEqual(await focusedNode(cdp), ["listitem", name, details], name);
+      assert.match(details, /^[\d,]+g \S/, name);
     }
     await page.keyboard.press("Escape");
     await until(async () => (await tips.count()) === 0, "hidden by Escape");
     // The items without a catalogue entry are stops too, with no details.
     await page.keyboard.press("Tab");
-    assert.equal(await page.evaluate(() => document.activeElement.textContent), "#5Loading...");
+    assert.deepEqual(await focusedNode(cdp), ["listitem", "Loading...", ""]);
     assert.equal(await tips.count(), 0);
 
     // The mouse: details while it is over an item, none once it leaves, also after a click.
@@ -365,6 +377,27 @@ describe("the build path's items", () => {
     assert.equal(await tips.locator(".tooltip-name").textContent(), "Infinity Edge");
     await page.mouse.move(5, 5);
     await until(async () => (await tips.count()) === 0, "gone with the mouse");
+    assert.deepEqual(app.errors, []);
+    await app.close();
+  });
+
+  test("Space and Enter on an item do nothing: the page stays where it is", async () => {
+    const app = await openApp({ table: withRecommendation() });
+    const { page } = app;
+    await generated(app);
+    await page.setViewportSize({ width: 1280, height: 240 });
+    const item = page.locator(".build-item").first();
+    const y = () => page.evaluate(() => scrollY);
+    await item.focus();
+    const at = await y();
+    for (const key of ["Space", "Enter"]) {
+      await page.keyboard.press(key);
+      assert.deepEqual([await y(), await page.evaluate(() => document.activeElement.getAttribute("aria-label"))], [at, "Infinity Edge"], key);
+    }
+    // Space on the page itself scrolls it.
+    await page.evaluate(() => document.activeElement.blur());
+    await page.keyboard.press("Space");
+    assert.ok((await y()) > at, "Space on the page");
     assert.deepEqual(app.errors, []);
     await app.close();
   });

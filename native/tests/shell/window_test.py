@@ -26,6 +26,7 @@ import zlib
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[3] / "tools"))
+import gen_model  # noqa: E402
 from proc_tree import children, running  # noqa: E402
 
 BINARY = TOOLS = FAKE_PEERS = FOCUS_WINDOW = None
@@ -258,6 +259,7 @@ def find():
         return False
     return True
 
+print("ready", flush=True)
 GLib.timeout_add(200, find)
 Atspi.event_main()
 print(json.dumps(out))
@@ -310,8 +312,91 @@ def on_event(event):
 
 listener = Atspi.EventListener.new(on_event)
 listener.register("object:state-changed")
+print("ready", flush=True)
 GLib.timeout_add(200, find)
 GLib.timeout_add_seconds(90, lambda: Atspi.event_quit())
+Atspi.event_main()
+print(json.dumps(out))
+"""
+
+# A build on show in a fresh home, whose catalogue is empty (its items read "Loading..."), until the bus
+# reader has synced the items and they are named; then the focus on "Import Runes", before the build path, and
+# the probe's button, whose press ends the script. Answers the path's names and each item's details as shown.
+BUILD_PATH_PROBE = r"""
+const until = async (f) => { for (let i = 0; i < 900 && !f(); i++) await new Promise((r) => setTimeout(r, 100)); };
+const items = () => [...document.querySelectorAll(".build-item")];
+const names = () => items().map((i) => i.querySelector(".build-item-name").textContent);
+await until(() => names().length === 6);
+const before = names();
+await until(() => !names().includes("Loading..."));
+document.querySelector(".import-btn.runes").focus();
+const marker = Object.assign(document.createElement("button"), { textContent: "probe" });
+const pressed = new Promise((r) => marker.addEventListener("click", r));
+document.body.append(marker);
+await Promise.race([pressed, new Promise((r) => setTimeout(r, 60000))]);
+const details = items().map((i) =>
+  [...i.querySelectorAll(".tooltip-cost, .tooltip-stats, .tooltip-winrate")].map((d) => d.textContent).join(" "));
+return JSON.stringify({ before, names: names(), details });
+"""
+
+# As a screen reader running before the window: notes the six build items while they read "Loading...", presses
+# "Sync Items", and once the probe's button is there and "Import Runes" has the focus, presses Tab through the
+# X server six times, noting at each focus event what a screen reader reads then from its cache: the focused
+# object's role, name, description and number of children. Prints one JSON object.
+BUILD_PATH_CLIENT = ATSPI_COMMON + r"""
+TAB = 0xFF09
+out, seen = {"focus": []}, {"phase": "loading"}
+deadline = time.monotonic() + 90
+
+def look(node):
+    return {"role": node.get_role_name(), "name": node.get_name(), "description": node.get_description(),
+            "children": node.get_child_count()}
+
+def step():
+    try:
+        nodes = [n for app in (Atspi.get_desktop(0).get_child_at_index(i)
+                               for i in range(Atspi.get_desktop(0).get_child_count()))
+                 if app and app.get_name() == "korvane" for n in tree(app)]
+        buttons = {n.get_name(): n for n in nodes if n.get_role_name() == "push button"}
+        if seen["phase"] == "loading":
+            loading = [n for n in nodes if n.get_name() == "Loading..."
+                       and n.get_state_set().contains(Atspi.StateType.FOCUSABLE)]
+            if len(loading) == 6 and "Sync Items" in buttons:
+                out["loading"] = [look(n) for n in loading]
+                seen["phase"] = "syncing"
+                Atspi.Action.do_action(buttons["Sync Items"], 0)
+        elif "probe" in buttons and seen.get("focused") and seen["focused"].get_name() == "Import Runes":
+            seen["phase"], seen["probe"] = "tabbing", buttons["probe"]
+            key(TAB)
+            return False
+    except GLib.Error:  # gone meanwhile
+        pass
+    if time.monotonic() > deadline:
+        out["error"] = "no further than " + seen["phase"]
+        Atspi.event_quit()
+        return False
+    return True
+
+def on_event(event):
+    if event.type != "object:state-changed:focused" or not event.detail1:
+        return
+    seen["focused"] = event.source
+    if seen["phase"] != "tabbing":
+        return
+    out["focus"].append(look(event.source))
+    if len(out["focus"]) < 6:
+        key(TAB)
+    else:
+        Atspi.Action.do_action(seen["probe"], 0)
+        Atspi.event_quit()
+
+# The events a screen reader listens to, which also keep libatspi's cache as the bus tells it.
+listener = Atspi.EventListener.new(on_event)
+for kind in ["object:state-changed", "object:property-change", "object:children-changed", "window:activate"]:
+    listener.register(kind)
+print("ready", flush=True)
+GLib.timeout_add(200, step)
+GLib.timeout_add_seconds(100, lambda: Atspi.event_quit())
 Atspi.event_main()
 print(json.dumps(out))
 """
@@ -942,6 +1027,12 @@ class ReducedMotionTest(unittest.TestCase):
 
 
 
+# The community service's items file for a sync: the model's marksman items and boots, each named "Synced <id>".
+SYNCED_ITEMS = {str(i): {"name": f"Synced {i}", "id": i, "stats": {"attackDamage": {"flat": 65}},
+                         "shop": {"prices": {"total": 3000 + i % 7}, "purchasable": True}}
+                for i in sorted(set(gen_model.MARKSMAN_ITEMS + gen_model.BOOTS))}
+
+
 def python_with_gi():
     """An interpreter with PyGObject: this one, or Debian's (python3-gi)."""
     return sys.executable if importlib.util.find_spec("gi") else "/usr/bin/python3"
@@ -950,7 +1041,7 @@ def python_with_gi():
 class AccessibilityBusTest(unittest.TestCase):
     """The window's controls as the accessibility bus (AT-SPI) tells them, and as a held key from the X server
     presses them, in a champion select of the fake League client whose picks are all locked: the page asks for
-    the build by itself."""
+    the build by itself. Each bus reader runs before the window opens, as a screen reader on a desktop does."""
 
     def run_on_the_bus(self, probe, client):
         """Runs the window with `probe` and, beside it, the bus reader `client`; answers what each wrote."""
@@ -975,6 +1066,9 @@ class AccessibilityBusTest(unittest.TestCase):
         ]:
             body = json.dumps({"peer": "lcu", "method": method, "path": path, "replies": [reply]}).encode()
             urllib.request.urlopen(urllib.request.Request(peers["control"] + "/script", data=body)).read()
+        body = json.dumps({"peer": "community", "method": "GET", "path": "/riot/lol/resources/latest/en-US/items.json",
+                           "replies": [{"json": SYNCED_ITEMS}]}).encode()
+        urllib.request.urlopen(urllib.request.Request(peers["control"] + "/script", data=body)).read()
         # No game: the game's port refuses.
         closed = socket.socket()
         closed.bind(("127.0.0.1", 0))
@@ -991,16 +1085,22 @@ class AccessibilityBusTest(unittest.TestCase):
         env.pop("NO_AT_BRIDGE", None)
         err = open(home.root / "stderr.txt", "w")
         self.addCleanup(err.close)
-        proc = subprocess.Popen([BINARY], env=env, stdout=subprocess.DEVNULL, stderr=err)
+        reader = subprocess.Popen([python_with_gi(), "-c", client], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                  text=True)
+        proc = None
         try:
-            client = subprocess.run([python_with_gi(), "-c", client], capture_output=True, text=True, timeout=120)
+            # Its listeners are registered before the window opens.
+            self.assertEqual(reader.stdout.readline(), "ready\n")
+            proc = subprocess.Popen([BINARY], env=env, stdout=subprocess.DEVNULL, stderr=err)
+            said, complaints = reader.communicate(timeout=120)
             proc.wait(timeout=90)
         finally:
-            if proc.poll() is None:
-                proc.kill()
-                proc.wait()
-        self.assertEqual(client.returncode, 0, client.stderr[-2000:])
-        bus = json.loads(client.stdout)
+            for p in (proc, reader):
+                if p and p.poll() is None:
+                    p.kill()
+                    p.wait()
+        self.assertEqual(reader.returncode, 0, complaints[-2000:])
+        bus = json.loads(said)
         self.assertNotIn("error", bus, (out.read_text() if out.exists() else "") + (home.root / "stderr.txt").read_text()[-2000:])
         return bus, json.loads(out.read_text())["page"]
 
@@ -1020,6 +1120,23 @@ class AccessibilityBusTest(unittest.TestCase):
         self.assertIn("focused", imported["states"])
         self.assertNotIn("sensitive", imported["states"])
         self.assertNotIn("enabled", imported["states"])
+
+    def test_build_path_heard_at_each_tab_stop_also_after_loading(self):
+        bus, page = self.run_on_the_bus(BUILD_PATH_PROBE, BUILD_PATH_CLIENT)
+        # The reader read the six items while the catalogue was empty; the sync named them.
+        self.assertEqual([n["name"] for n in bus["loading"]], ["Loading..."] * 6)
+        self.assertEqual(page["before"], ["Loading..."] * 6)
+        synced = {item["name"] for item in SYNCED_ITEMS.values()}
+        self.assertTrue(set(page["names"]) <= synced, page["names"])
+        # At each Tab stop, what the reader has then: a list item, which Orca presents on focus in a WebKitGTK
+        # window only while it has no children on the bus (else it takes it for text and says nothing), named by
+        # its item and described by its details: gold, stats, win rate and games.
+        heard = bus["focus"]
+        self.assertEqual([(n["role"], n["children"]) for n in heard], [("list item", 0)] * 6, heard)
+        self.assertEqual([n["name"] for n in heard], page["names"])
+        self.assertEqual([n["description"] for n in heard], page["details"])
+        for n in heard:
+            self.assertRegex(n["description"], r"^[\d,]+g 65 AD Win Rate: \d+\.\d% Sample: \d+ games ", n)
 
     def test_a_held_enter_opens_the_rune_page_once(self):
         bus, page = self.run_on_the_bus(HELD_KEY_PROBE, HELD_KEY_CLIENT)

@@ -1,4 +1,4 @@
-import { memo, useEffect, useId, useMemo, useState } from "react";
+import { memo, useEffect, useId, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { pushItemSet, pushRunePage } from "../lib/commands";
 import { componentTimingLabel, formatConfidence, formatPercent, formatItemStats, groupDigits } from "../lib/format";
 import { BASIC_BOOTS_ITEM_ID, COMPONENT_ITEM_NAMES, buildPathEntries } from "../lib/itemRules";
@@ -73,6 +73,101 @@ function ImportButton({
   );
 }
 
+type PathEntry = ReturnType<typeof buildPathEntries>[number];
+
+/**
+ * A stop of the Tab order in the build path: a list item named by its item and described by its details
+ * (gold, stats, win rate, games), which show while it holds the keyboard's focus or the mouse. WebKitGTK tells
+ * the accessibility bus nothing when a name or description changes, and a screen reader keeps what it read
+ * first: an item whose name or details change is a new element (its key), which takes the focus when the one
+ * it replaces had it.
+ */
+function BuildItem({
+  slot,
+  entry,
+  item,
+  shown,
+  show,
+}: {
+  slot: number;
+  entry: PathEntry;
+  item: Item | undefined;
+  shown: boolean;
+  show: (by: "mouse" | "keyboard", on: boolean) => void;
+}) {
+  const ref = useRef<HTMLDivElement>(null);
+  const focused = useRef(false);
+  const name = item ? item.name : "Loading...";
+  const details = item
+    ? [
+        groupDigits(item.gold?.total ?? 0) + "g",
+        formatItemStats(item.stats),
+        ...(entry.games > 0
+          ? [
+              "Win Rate: " + formatPercent(entry.adjustedWinRate),
+              "Sample: " + entry.games + " games",
+              "Confidence: " + formatConfidence(entry.confidenceScore),
+            ]
+          : []),
+      ]
+    : [];
+  const says = [name, ...details].join("\n");
+  const tip = useId();
+  useLayoutEffect(() => {
+    if (focused.current && document.activeElement !== ref.current) ref.current?.focus();
+  }, [says]);
+  return (
+    <div
+      key={says}
+      ref={ref}
+      className="build-item"
+      role="listitem"
+      tabIndex={0}
+      aria-label={name}
+      aria-describedby={item ? tip : undefined}
+      onMouseEnter={() => show("mouse", true)}
+      onMouseLeave={() => show("mouse", false)}
+      // Reached by the keyboard, not focused by a click: a click leaves the details to the mouse.
+      onFocus={(e) => {
+        focused.current = true;
+        if (e.currentTarget.matches(":focus-visible")) show("keyboard", true);
+      }}
+      onBlur={(e) => {
+        // Taken out of the page while focused: the focus goes on to the element that replaces it.
+        if (e.currentTarget.isConnected) focused.current = false;
+        show("keyboard", false);
+      }}
+      onKeyDown={(e) => {
+        // A list item takes no press: Space does not scroll the page either.
+        if (e.key === " ") e.preventDefault();
+        if (e.key !== "Escape" || !shown) return;
+        show("mouse", false);
+        show("keyboard", false);
+      }}
+    >
+      <span className="build-item-slot">#{slot}</span>
+      {item && <img className="build-item-icon" src={item.icon} alt="" />}
+      <span className="build-item-name">{name}</span>
+      {item && entry.games > 0 && <span className="build-item-winrate">{formatPercent(entry.adjustedWinRate)}</span>}
+      {item && (
+        // In the page from the item's creation, hidden or not: they describe it from the start.
+        <div className="build-item-tooltip" aria-hidden="true" hidden={!shown}>
+          <div className="tooltip-name">{item.name}</div>
+          <div id={tip}>
+            <div className="tooltip-cost">{details[0]}</div>
+            <div className="tooltip-stats">{details[1]}</div>
+            {details.slice(2).map((d) => (
+              <div className="tooltip-winrate" key={d}>
+                {d}
+              </div>
+            ))}
+          </div>
+        </div>
+      )}
+    </div>
+  );
+}
+
 export const BuildSection = memo(function BuildSection({
   recommendation,
   runeRecommendation,
@@ -88,7 +183,6 @@ export const BuildSection = memo(function BuildSection({
   // The entries whose details show: the one under the mouse, and the one the keyboard has reached.
   const [hovered, setHovered] = useState<number | null>(null);
   const [focused, setFocused] = useState<number | null>(null);
-  const tips = useId();
   const itemWrite = useAsync(false);
   const runeWrite = useAsync(false);
   const { reset: resetItems } = itemWrite;
@@ -132,70 +226,24 @@ export const BuildSection = memo(function BuildSection({
           )}
         </div>
       </div>
-      <div className="horizontal-build-path">
-        {path.map((entry, i) => {
-          const item = items.get(entry.itemId);
-          const id = tips + i;
-          // The details are in the page (hidden) whenever the item is known, so that they describe it from the
-          // moment it takes the focus: WebKitGTK tells the accessibility bus of no later change.
-          const tip = item ? id + "-tip" : undefined;
-          const shown = !!item && (hovered === i || focused === i);
+      <div className="horizontal-build-path" role="list">
+        {path.map((entry, i) => (
           // Each entry carries the arrow that leads to the next one, so that a wrapped row never opens with an arrow.
-          return (
-            <div className="build-step" key={i}>
-              <div
-                className="build-item"
-                // A stop of the Tab order named by its item and described by its details.
-                role="group"
-                tabIndex={0}
-                aria-labelledby={id}
-                aria-describedby={tip}
-                onMouseEnter={() => setHovered(i)}
-                onMouseLeave={() => setHovered(null)}
-                // Reached by the keyboard, not focused by a click: a click leaves the details to the mouse.
-                onFocus={(e) => e.currentTarget.matches(":focus-visible") && setFocused(i)}
-                onBlur={() => setFocused(null)}
-                onKeyDown={(e) => {
-                  if (e.key !== "Escape" || !shown) return;
-                  setHovered(null);
-                  setFocused(null);
-                }}
-              >
-                <span className="build-item-slot">#{i + 1}</span>
-                {item ? (
-                  <>
-                    <img className="build-item-icon" src={item.icon} alt={item.name} />
-                    <span className="build-item-name" id={id}>
-                      {item.name}
-                    </span>
-                    {entry.games > 0 && (
-                      <span className="build-item-winrate">{formatPercent(entry.adjustedWinRate)}</span>
-                    )}
-                  </>
-                ) : (
-                  <span className="build-item-name" id={id}>
-                    Loading...
-                  </span>
-                )}
-                {item && (
-                  <div className="build-item-tooltip" role="tooltip" id={tip} hidden={!shown}>
-                    <div className="tooltip-name">{item.name}</div>
-                    <div className="tooltip-cost">{groupDigits(item.gold?.total ?? 0)}g</div>
-                    <div className="tooltip-stats">{formatItemStats(item.stats)}</div>
-                    {entry.games > 0 && (
-                      <>
-                        <div className="tooltip-winrate">Win Rate: {formatPercent(entry.adjustedWinRate)}</div>
-                        <div className="tooltip-winrate">Sample: {entry.games} games</div>
-                        <div className="tooltip-winrate">Confidence: {formatConfidence(entry.confidenceScore)}</div>
-                      </>
-                    )}
-                  </div>
-                )}
-              </div>
-              {i < path.length - 1 && <span className="build-arrow">→</span>}
-            </div>
-          );
-        })}
+          <div className="build-step" role="none" key={i}>
+            <BuildItem
+              slot={i + 1}
+              entry={entry}
+              item={items.get(entry.itemId)}
+              shown={hovered === i || focused === i}
+              show={(by, on) => (by === "mouse" ? setHovered : setFocused)(on ? i : null)}
+            />
+            {i < path.length - 1 && (
+              <span className="build-arrow" aria-hidden="true">
+                →
+              </span>
+            )}
+          </div>
+        ))}
       </div>
       {(recommendation.boots || recommendation.antiHeal) && (
         <div className="sub-components-row">
