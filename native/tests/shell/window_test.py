@@ -1058,17 +1058,15 @@ class AccessibilityBusTest(unittest.TestCase):
                    "myTeam": [player(0, 21, "bottom")] + [player(i, c) for i, c in zip(range(1, 5), [122, 64, 103, 412])],
                    "theirTeam": [player(i, c) for i, c in zip(range(5, 10), [86, 104, 91, 143, 222])],
                    "actions": [[{"actorCellId": i, "type": "pick", "completed": True} for i in range(10)]]}
-        for method, path, reply in [
-            ("GET", "/lol-summoner/v1/current-summoner", {"json": {"displayName": "Tester", "summonerId": 1}}),
-            ("GET", "/lol-champ-select/v1/session", {"json": session}),
-            ("GET", "/lol-perks/v1/pages", {"json": []}),
-            ("POST", "/lol-perks/v1/pages", {"json": {"id": 77}}),
+        for peer, method, path, reply in [
+            ("lcu", "GET", "/lol-summoner/v1/current-summoner", {"json": {"displayName": "Tester", "summonerId": 1}}),
+            ("lcu", "GET", "/lol-champ-select/v1/session", {"json": session}),
+            ("lcu", "GET", "/lol-perks/v1/pages", {"json": []}),
+            ("lcu", "POST", "/lol-perks/v1/pages", {"json": {"id": 77}}),
+            ("community", "GET", "/riot/lol/resources/latest/en-US/items.json", {"json": SYNCED_ITEMS}),
         ]:
-            body = json.dumps({"peer": "lcu", "method": method, "path": path, "replies": [reply]}).encode()
+            body = json.dumps({"peer": peer, "method": method, "path": path, "replies": [reply]}).encode()
             urllib.request.urlopen(urllib.request.Request(peers["control"] + "/script", data=body)).read()
-        body = json.dumps({"peer": "community", "method": "GET", "path": "/riot/lol/resources/latest/en-US/items.json",
-                           "replies": [{"json": SYNCED_ITEMS}]}).encode()
-        urllib.request.urlopen(urllib.request.Request(peers["control"] + "/script", data=body)).read()
         # No game: the game's port refuses.
         closed = socket.socket()
         closed.bind(("127.0.0.1", 0))

@@ -1,5 +1,6 @@
-import { useLayoutEffect, useRef, type ButtonHTMLAttributes } from "react";
+import type { ButtonHTMLAttributes } from "react";
 import { announce } from "../lib/announce";
+import { useKeptFocus } from "../lib/useKeptFocus";
 
 type Props = Omit<ButtonHTMLAttributes<HTMLButtonElement>, "onClick" | "disabled" | "aria-disabled"> & {
   /** Takes no press: while the work runs, once it is done, or while it cannot start. */
@@ -10,17 +11,12 @@ type Props = Omit<ButtonHTMLAttributes<HTMLButtonElement>, "onClick" | "disabled
 
 /**
  * A button that starts work. When it refuses a press it keeps the focus (aria-disabled, never disabled);
- * the outcome of each press is said, also when it repeats the last one. WebKitGTK tells the accessibility
- * bus nothing when a button's name changes, and a screen reader keeps the name it read first: a button
- * whose text changes is a new button (its key), which takes the focus when the one it replaces had it.
+ * the outcome of each press is said, also when it repeats the last one. A button whose text changes is a new
+ * button (its key), for a screen reader keeps the name it read first; it keeps the focus (`useKeptFocus`).
  */
 export function ActionButton({ refuse, onPress, children, onFocus, onBlur, ...button }: Props) {
-  const ref = useRef<HTMLButtonElement>(null);
-  const focused = useRef(false);
   const text = typeof children === "string" ? children : undefined;
-  useLayoutEffect(() => {
-    if (focused.current && document.activeElement !== ref.current) ref.current?.focus();
-  }, [text]);
+  const { ref, focusIn, focusOut } = useKeptFocus<HTMLButtonElement>(text);
   const press = async () => {
     if (refuse) return;
     const outcome = await onPress();
@@ -34,12 +30,11 @@ export function ActionButton({ refuse, onPress, children, onFocus, onBlur, ...bu
       aria-disabled={refuse}
       onClick={press}
       onFocus={(e) => {
-        focused.current = true;
+        focusIn();
         onFocus?.(e);
       }}
       onBlur={(e) => {
-        // Taken out of the page while focused: the focus goes on to the button that replaces it.
-        if (e.currentTarget.isConnected) focused.current = false;
+        focusOut(e);
         onBlur?.(e);
       }}
     >

@@ -1,11 +1,12 @@
-import { memo, useEffect, useId, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { memo, useEffect, useId, useMemo, useState } from "react";
 import { pushItemSet, pushRunePage } from "../lib/commands";
 import { componentTimingLabel, formatConfidence, formatPercent, formatItemStats, groupDigits } from "../lib/format";
 import { BASIC_BOOTS_ITEM_ID, COMPONENT_ITEM_NAMES, buildPathEntries } from "../lib/itemRules";
 import { roleLabel } from "../lib/pregameLogic";
-import type { Item, ItemSet, MlRecommendation, RuneRecommendation } from "../lib/records";
+import type { Item, ItemRecommendation, ItemSet, MlRecommendation, RuneRecommendation } from "../lib/records";
 import type { ItemLookup } from "../lib/types";
 import { type AsyncCall, useAsync } from "../lib/useAsync";
+import { useKeptFocus } from "../lib/useKeptFocus";
 import { useFlag } from "../lib/flag";
 import { cx } from "../lib/classNames";
 import { errorText } from "../bridge";
@@ -73,14 +74,11 @@ function ImportButton({
   );
 }
 
-type PathEntry = ReturnType<typeof buildPathEntries>[number];
-
 /**
  * A stop of the Tab order in the build path: a list item named by its item and described by its details
  * (gold, stats, win rate, games), which show while it holds the keyboard's focus or the mouse. WebKitGTK tells
  * the accessibility bus nothing when a name or description changes, and a screen reader keeps what it read
- * first: an item whose name or details change is a new element (its key), which takes the focus when the one
- * it replaces had it.
+ * first: an item whose name or details change is a new element (its key), which keeps the focus (`useKeptFocus`).
  */
 function BuildItem({
   slot,
@@ -90,13 +88,11 @@ function BuildItem({
   show,
 }: {
   slot: number;
-  entry: PathEntry;
+  entry: ItemRecommendation;
   item: Item | undefined;
   shown: boolean;
   show: (by: "mouse" | "keyboard", on: boolean) => void;
 }) {
-  const ref = useRef<HTMLDivElement>(null);
-  const focused = useRef(false);
   const name = item ? item.name : "Loading...";
   const details = item
     ? [
@@ -113,9 +109,7 @@ function BuildItem({
     : [];
   const says = [name, ...details].join("\n");
   const tip = useId();
-  useLayoutEffect(() => {
-    if (focused.current && document.activeElement !== ref.current) ref.current?.focus();
-  }, [says]);
+  const { ref, focusIn, focusOut } = useKeptFocus<HTMLDivElement>(says);
   return (
     <div
       key={says}
@@ -129,12 +123,11 @@ function BuildItem({
       onMouseLeave={() => show("mouse", false)}
       // Reached by the keyboard, not focused by a click: a click leaves the details to the mouse.
       onFocus={(e) => {
-        focused.current = true;
+        focusIn();
         if (e.currentTarget.matches(":focus-visible")) show("keyboard", true);
       }}
       onBlur={(e) => {
-        // Taken out of the page while focused: the focus goes on to the element that replaces it.
-        if (e.currentTarget.isConnected) focused.current = false;
+        focusOut(e);
         show("keyboard", false);
       }}
       onKeyDown={(e) => {
